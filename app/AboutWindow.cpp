@@ -1,0 +1,3 @@
+#include "app/AboutWindow.h"
+
+std::shared_ptr<class AboutWindow> AboutWindow() { return fw::implicitWindow<class AboutWindow>("AboutWindow"); }

@@ -1,0 +1,7 @@
+#pragma once
+
+// An entry of the status-bar menu (not built yet).
+class NSMenuItem {
+public:
+  virtual ~NSMenuItem() = default;
+};

@@ -1,0 +1,108 @@
+#include "framework/Control.h"
+
+#include "framework/Dispatch.h"
+#include "framework/Window.h"
+#include "framework/qt/Peers.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QObject>
+
+namespace fw {
+namespace detail {
+namespace {
+
+// Turns the native widget's pointer events into the control's events.
+class ControlEventFilter : public QObject {
+public:
+  explicit ControlEventFilter(Control& control) : control_(control) {}
+
+protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::Enter:
+        if (control_.MouseEnter) guarded(control_.MouseEnter);
+        break;
+      case QEvent::Leave:
+        if (control_.MouseExit) guarded(control_.MouseExit);
+        break;
+      case QEvent::MouseButtonPress: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (!control_.MouseDown || mouse->button() != Qt::LeftButton) break;
+        QPoint p = mouse->position().toPoint();
+        // A press the control does not take goes on to the window.
+        return guardedBool([&] { return control_.MouseDown(p.x(), p.y()); }, false);
+      }
+      default:
+        break;
+    }
+    return false;
+  }
+
+private:
+  Control& control_;
+};
+
+}  // namespace
+
+ControlPeer::~ControlPeer() {
+  if (widget && !widget->parent()) delete widget.data();
+}
+
+void ControlPeer::attach(QWidget* parent, Control& control) {
+  owner = &control;
+  if (!widget) return;
+  widget->setParent(parent);
+  auto* filter = new ControlEventFilter(control);
+  filter->setParent(widget);
+  widget->installEventFilter(filter);
+  widget->show();
+}
+
+}  // namespace detail
+
+Control::Control(std::unique_ptr<detail::ControlPeer> peer) : peer_(std::move(peer)) {}
+
+Control::~Control() = default;
+
+int Control::Left() const { return peer_->widget ? peer_->widget->x() : 0; }
+int Control::Top() const { return peer_->widget ? peer_->widget->y() : 0; }
+int Control::Width() const { return peer_->widget ? peer_->widget->width() : 0; }
+int Control::Height() const { return peer_->widget ? peer_->widget->height() : 0; }
+
+void Control::setLeft(int left) { setBounds(left, Top(), Width(), Height()); }
+void Control::setTop(int top) { setBounds(Left(), top, Width(), Height()); }
+void Control::setWidth(int width) { setBounds(Left(), Top(), width, Height()); }
+void Control::setHeight(int height) { setBounds(Left(), Top(), Width(), height); }
+
+void Control::setBounds(int left, int top, int width, int height) {
+  if (peer_->widget) peer_->widget->setGeometry(left, top, std::max(0, width), std::max(0, height));
+}
+
+bool Control::Visible() const { return peer_->widget && !peer_->widget->isHidden(); }
+
+void Control::setVisible(bool visible) {
+  if (peer_->widget) peer_->widget->setVisible(visible);
+}
+
+bool Control::Enabled() const { return peer_->widget && peer_->widget->isEnabled(); }
+
+void Control::setEnabled(bool enabled) {
+  if (peer_->widget) peer_->widget->setEnabled(enabled);
+}
+
+void Control::setHelpTag(const std::string& text) {
+  helpTag_ = text;
+  if (peer_->widget) peer_->widget->setToolTip(QString::fromStdString(text));
+}
+
+void Control::setMouseCursor(Cursor cursor) {
+  if (!peer_->widget) return;
+  switch (cursor) {
+    case Cursor::ArrowAllDirections: peer_->widget->setCursor(Qt::SizeAllCursor); break;
+    case Cursor::FingerPointer: peer_->widget->setCursor(Qt::PointingHandCursor); break;
+    case Cursor::StandardPointer: peer_->widget->setCursor(Qt::ArrowCursor); break;
+  }
+}
+
+}  // namespace fw

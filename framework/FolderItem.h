@@ -1,0 +1,64 @@
+#pragma once
+// Files and folders, named by absolute POSIX paths (UTF-8). A FolderItem may name an item that does
+// not exist (yet).
+
+#include <memory>
+#include <string>
+
+namespace fw {
+
+class Picture;
+class EditableMovie;
+
+class FolderItem {
+public:
+  explicit FolderItem(std::string absolutePath);
+
+  // The item of that name inside this folder, existing or not; null for a name that is not one
+  // plain item name (empty, ".", "..", or containing "/").
+  std::shared_ptr<FolderItem> Child(const std::string& name) const;
+  std::shared_ptr<FolderItem> Parent() const;
+
+  bool Exists() const;
+  bool Directory() const;
+  // The item's own name: the last part of its path.
+  std::string Name() const;
+  // The absolute path, the form that GetFolderItem(path, 0) takes back.
+  std::string AbsolutePath() const { return path_; }
+
+  // Deletes the file or the empty folder. LastErrorCode tells the outcome (0: done).
+  void Delete();
+  int LastErrorCode() const { return lastError_; }
+
+  // The creator code, a four-character text, kept in an extended attribute where the file system
+  // has them; empty where it has none or none is set. Setting it where it cannot be kept does
+  // nothing.
+  std::string MacCreator() const;
+  void setMacCreator(const std::string& code);
+
+  // The picture in this file; null when the file is missing or is not a picture.
+  std::shared_ptr<Picture> OpenAsPicture() const;
+
+  // A new QuickTime movie stored at this item, created exclusively: null when an item of this name
+  // exists already or the file cannot be created.
+  std::shared_ptr<EditableMovie> CreateMovie() const;
+
+private:
+  std::string path_;
+  int lastError_ = 0;
+};
+
+// The item that an absolute path names (mode 0: absolute path); null when the path is not absolute.
+std::shared_ptr<FolderItem> GetFolderItem(const std::string& path, int mode = 0);
+
+// The application's resources folder: "Resources" in the parent of the executable's folder.
+std::shared_ptr<FolderItem> _GetApplicationBundleResources();
+
+namespace SpecialFolder {
+// The user's configuration folder: $XDG_CONFIG_HOME, else ~/.config; null when there is none.
+std::shared_ptr<FolderItem> Preferences();
+// The user's desktop folder, as the XDG user directories name it, else ~/Desktop; null when there is none.
+std::shared_ptr<FolderItem> Desktop();
+}  // namespace SpecialFolder
+
+}  // namespace fw

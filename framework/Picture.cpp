@@ -1,0 +1,105 @@
+#include "framework/Picture.h"
+
+#include "framework/Graphics.h"
+#include "framework/qt/Peers.h"
+
+#include <QFile>
+#include <QFontMetricsF>
+#include <QImageReader>
+#include <QPainter>
+
+namespace fw {
+namespace {
+
+std::unique_ptr<Graphics> graphicsFor(QImage& image) {
+  auto peer = std::make_unique<detail::GraphicsPeer>();
+  peer->image = &image;
+  peer->width = image.width();
+  peer->height = image.height();
+  return std::make_unique<Graphics>(std::move(peer));
+}
+
+}  // namespace
+
+Picture::Picture(int width, int height, int)
+    : peer_(std::make_unique<detail::PicturePeer>(
+          QImage(std::max(0, width), std::max(0, height), QImage::Format_ARGB32_Premultiplied))) {
+  peer_->image.fill(Qt::transparent);
+}
+
+Picture::Picture(std::unique_ptr<detail::PicturePeer> peer) : peer_(std::move(peer)) {}
+
+Picture::~Picture() = default;
+
+std::shared_ptr<Picture> Picture::open(const std::string& path) {
+  QImageReader reader(QString::fromStdString(path));
+  QImage image = reader.read();
+  if (image.isNull()) return nullptr;
+  if (image.format() != QImage::Format_ARGB32_Premultiplied && image.format() != QImage::Format_RGB32)
+    image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                          : QImage::Format_RGB32);
+  return std::make_shared<Picture>(std::make_unique<detail::PicturePeer>(std::move(image)));
+}
+
+int Picture::Width() const { return peer_->image.width(); }
+int Picture::Height() const { return peer_->image.height(); }
+
+Graphics& Picture::graphics() {
+  if (!graphics_) graphics_ = graphicsFor(peer_->image);
+  return *graphics_;
+}
+
+std::uint32_t Picture::pixel(int x, int y) const {
+  if (!peer_->image.valid(x, y)) return 0;
+  return QColor::fromRgba(peer_->image.pixel(x, y)).rgba();
+}
+
+bool Picture::sharesPixelsWith(const Picture& other) const {
+  return !peer_->image.isNull() && peer_->image.constBits() == other.peer_->image.constBits();
+}
+
+std::shared_ptr<Picture> Picture::shallowCopy() const {
+  auto copy = std::make_shared<Picture>(std::make_unique<detail::PicturePeer>(peer_->image));
+  copy->transparent_ = transparent_;
+  return copy;
+}
+
+Graphics::Graphics(std::unique_ptr<detail::GraphicsPeer> peer) : peer_(std::move(peer)) {}
+
+Graphics::~Graphics() = default;
+
+int Graphics::Width() const { return peer_->image ? peer_->image->width() : (peer_->widget ? peer_->widget->width() : 0); }
+int Graphics::Height() const {
+  return peer_->image ? peer_->image->height() : (peer_->widget ? peer_->widget->height() : 0);
+}
+
+void Graphics::DrawPicture(const Picture& picture, int x, int y, int destWidth, int destHeight, int sourceX,
+                           int sourceY, int sourceWidth, int sourceHeight) {
+  if (!peer_->image) return;
+  QImage source = detail::imageOf(picture);
+  if (source.isNull()) return;
+  if (sourceWidth == kOwnSize) sourceWidth = source.width();
+  if (sourceHeight == kOwnSize) sourceHeight = source.height();
+  if (destWidth == kOwnSize) destWidth = source.width();
+  if (destHeight == kOwnSize) destHeight = source.height();
+  if (picture.Transparent() == 1 && !source.hasAlphaChannel()) {
+    // The classic mode: pure white counts as transparent.
+    QImage masked = source.convertToFormat(QImage::Format_ARGB32);
+    for (int row = 0; row < masked.height(); ++row) {
+      auto* line = reinterpret_cast<QRgb*>(masked.scanLine(row));
+      for (int col = 0; col < masked.width(); ++col) {
+        if ((line[col] & 0xFFFFFF) == 0xFFFFFF) line[col] = 0;
+      }
+    }
+    source = masked;
+  }
+  QPainter painter(peer_->image);
+  painter.drawImage(QRect(x, y, destWidth, destHeight), source, QRect(sourceX, sourceY, sourceWidth, sourceHeight));
+}
+
+double Graphics::StringWidth(const std::string& text) {
+  QFont font = peer_->widget ? peer_->widget->font() : QFont();
+  return QFontMetricsF(font).horizontalAdvance(QString::fromStdString(text));
+}
+
+}  // namespace fw

@@ -1,0 +1,23 @@
+#include "framework/Screen.h"
+
+#include "framework/Application.h"
+#include "framework/Errors.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace fw {
+
+ScreenInfo Screen(int index) {
+  auto screens = QGuiApplication::screens();
+  if (index < 0 || index >= screens.size()) throw NilObjectException("There is no screen " + std::to_string(index) + ".");
+  // Screen 0 is the main screen: the primary one.
+  QScreen* screen = index == 0 ? QGuiApplication::primaryScreen() : screens.at(index);
+  if (index > 0 && screens.at(index) == QGuiApplication::primaryScreen()) screen = screens.at(0);
+  QRect geometry = screen->geometry();
+  return ScreenInfo{geometry.x(), geometry.y(), geometry.width(), geometry.height()};
+}
+
+int ScreenCount() { return static_cast<int>(QGuiApplication::screens().size()); }
+
+}  // namespace fw

@@ -1,0 +1,57 @@
+#pragma once
+// Private to the framework: the toolkit objects behind the public classes.
+
+#include "framework/Control.h"
+#include "framework/Picture.h"
+#include "framework/Window.h"
+
+#include <QFont>
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+namespace fw::detail {
+
+struct PicturePeer {
+  explicit PicturePeer(QImage pixels) : image(std::move(pixels)) {}
+  QImage image;
+};
+
+struct GraphicsPeer {
+  // Exactly one target: a picture's pixels, or a widget whose font is measured.
+  QImage* image = nullptr;
+  QPointer<QWidget> widget;
+  int width = 0;
+  int height = 0;
+};
+
+struct ControlPeer {
+  explicit ControlPeer(QWidget* nativeWidget) : widget(nativeWidget) {}
+  virtual ~ControlPeer();
+  // Places the native widget into `parent` (a window's content area or a container's).
+  virtual void attach(QWidget* parent, Control& owner);
+  QPointer<QWidget> widget;
+  Control* owner = nullptr;
+};
+
+struct WindowPeer {
+  explicit WindowPeer(Window& owner);
+  ~WindowPeer();
+  Window& owner;
+  QPointer<QWidget> host;     // the top-level widget
+  QPointer<QWidget> content;  // the content area, where the controls live
+  QPointer<QWidget> menuBar;  // the in-window menu bar, when shown
+  std::function<void()> endModal;
+};
+
+// The in-window menu bar, built by the menu-bar implementation for every window whose design
+// shows it; null when the application has none.
+void setWindowMenuBarFactory(std::function<QWidget*(QWidget* host)> factory);
+
+// Content-area painting hooks for the transparency of windows (see Window.cpp).
+QImage& imageOf(Picture& picture);
+const QImage& imageOf(const Picture& picture);
+
+}  // namespace fw::detail

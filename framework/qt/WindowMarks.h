@@ -1,0 +1,10 @@
+#pragma once
+// Private to the framework: marks on the toolkit's top-level widgets.
+
+namespace fw::detail {
+
+// Set (true) on every top-level widget that is one of the application's own windows: the windows
+// of the program and the message boxes. HideApplication hides exactly these.
+inline constexpr const char* kApplicationWindowProperty = "fwApplicationWindow";
+
+}  // namespace fw::detail

@@ -1,0 +1,22 @@
+#pragma once
+// Hooks through which tests see and answer what would otherwise need a person at the screen.
+// Each hook, while set, replaces the real behaviour; pass an empty function to restore it.
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace fw::testing {
+
+// Message boxes: the hook receives the text and the box counts as dismissed at once.
+void setMessageBoxHook(std::function<void(const std::string& text)> hook);
+// The system beep.
+void setBeepHook(std::function<void()> hook);
+// Web addresses handed to ShowURL.
+void setShowURLHook(std::function<void(const std::string& address)> hook);
+// The folder chooser: the hook answers the chosen folder's path, or nothing for a cancel.
+void setSelectFolderHook(std::function<std::optional<std::string>()> hook);
+// The resources folder (pictures, translations).
+void setResourcesFolder(std::optional<std::string> path);
+
+}  // namespace fw::testing

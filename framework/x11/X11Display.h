@@ -1,0 +1,18 @@
+#pragma once
+// Private to the framework: the toolkit's own X11 connection and small X11 services.
+
+#include <string>
+
+typedef struct _XDisplay Display;
+class QWidget;
+
+namespace fw::detail {
+
+// The toolkit's Xlib display, or null when the toolkit does not run on X11.
+Display* toolkitDisplay();
+
+// Sets a UTF-8 text property on the widget's X window (creating the window when needed). Tests
+// read a message box's text this way ("_SCREENREEL_MESSAGE", with xprop).
+void setWindowTextProperty(QWidget* widget, const char* property, const std::string& text);
+
+}  // namespace fw::detail

@@ -1,0 +1,6 @@
+// The update check: not built yet.
+#include "preferences/CheckForUpdateModule.h"
+
+namespace CheckForUpdateModule {
+void checkForUpdate() {}
+}  // namespace CheckForUpdateModule

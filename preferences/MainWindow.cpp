@@ -1,0 +1,3 @@
+#include "preferences/MainWindow.h"
+
+std::shared_ptr<class MainWindow> MainWindow() { return fw::implicitWindow<class MainWindow>("MainWindow"); }

@@ -1,0 +1,146 @@
+#include "tests/support/XServer.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace testsupport {
+namespace {
+
+// Xvfb tells its display number through a descriptor; that needs a start of our own.
+int startXvfb(int width, int height, std::string& display) {
+  int fds[2];
+  if (::pipe(fds) != 0) throw std::runtime_error("pipe");
+  std::string geometry = std::to_string(width) + "x" + std::to_string(height) + "x24";
+  std::vector<std::string> argv = {"Xvfb", "-displayfd", "3", "-screen", "0", geometry, "-nolisten", "tcp",
+                                   "-noreset", "+extension", "MIT-SHM", "-ac"};
+  std::vector<char*> args;
+  for (auto& a : argv) args.push_back(a.data());
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  pid_t pid = -1;
+  int rc = posix_spawnp(&pid, "Xvfb", &actions, &attributes, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  ::close(fds[1]);
+  if (rc != 0) {
+    ::close(fds[0]);
+    throw std::runtime_error("cannot start Xvfb");
+  }
+  std::string number;
+  char c;
+  while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+  ::close(fds[0]);
+  if (number.empty()) throw std::runtime_error("Xvfb did not start");
+  display = ":" + number;
+  return pid;
+}
+
+}  // namespace
+
+XServer::XServer(int width, int height) : width_(width), height_(height) {
+  serverPid_ = startXvfb(width, height, display_);
+}
+
+XServer::~XServer() {
+  tray_.reset();
+  if (serverPid_ > 0) {
+    ::kill(serverPid_, SIGTERM);
+    int raw = 0;
+    for (int i = 0; i < 100 && ::waitpid(serverPid_, &raw, WNOHANG) == 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ::kill(serverPid_, SIGKILL);
+    ::waitpid(serverPid_, &raw, WNOHANG);
+  }
+}
+
+CommandResult XServer::x(std::vector<std::string> argv, std::chrono::milliseconds limit) const {
+  return run(argv, {{"DISPLAY", display_}}, limit);
+}
+
+CommandResult XServer::xdotool(std::vector<std::string> arguments) const {
+  arguments.insert(arguments.begin(), "xdotool");
+  return x(arguments);
+}
+
+void XServer::startTray() {
+  tray_ = std::make_unique<Process>(
+      std::vector<std::string>{"trayer", "--edge", "bottom", "--align", "left", "--widthtype", "request",
+                               "--height", "24", "--SetDockType", "false", "--SetPartialStrut", "false"},
+      std::map<std::string, std::string>{{"DISPLAY", display_}});
+  bool owned = waitUntil(
+      [this] {
+        auto tree = x({"xwininfo", "-root", "-tree"});
+        return tree.output.find("panel") != std::string::npos || tree.output.find("trayer") != std::string::npos;
+      },
+      std::chrono::seconds(10));
+  if (!owned) throw std::runtime_error("the tray host did not start");
+}
+
+std::vector<std::string> XServer::windowsNamed(const std::string& pattern) const {
+  auto result = xdotool({"search", "--onlyvisible", "--name", pattern});
+  std::vector<std::string> ids;
+  std::istringstream lines(result.output);
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty()) ids.push_back(line);
+  return ids;
+}
+
+std::vector<XServer::MessageBox> XServer::messageBoxes() const {
+  std::vector<MessageBox> boxes;
+  for (auto& id : windowsNamed(".*")) {
+    auto property = x({"xprop", "-id", id, "-notype", "_SCREENREEL_MESSAGE"});
+    auto eq = property.output.find(" = \"");
+    if (property.status != 0 || eq == std::string::npos) continue;
+    std::string text = property.output.substr(eq + 4);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '"')) text.pop_back();
+    // xprop escapes control characters and quotes.
+    std::string plain;
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '\\' && i + 1 < text.size()) {
+        char n = text[++i];
+        plain += n == 'n' ? '\n' : n == 'r' ? '\r' : n;
+      } else {
+        plain += text[i];
+      }
+    }
+    boxes.push_back({id, plain});
+  }
+  return boxes;
+}
+
+std::optional<std::string> XServer::answerMessageBox(std::chrono::milliseconds limit) const {
+  std::vector<MessageBox> boxes;
+  if (!waitUntil([&] { return !(boxes = messageBoxes()).empty(); }, limit)) return std::nullopt;
+  auto& box = boxes.front();
+  xdotool({"windowfocus", "--sync", box.window});
+  xdotool({"key", "--clearmodifiers", "Return"});
+  waitUntil(
+      [&] {
+        auto open = windowsNamed(".*");
+        return std::find(open.begin(), open.end(), box.window) == open.end();
+      },
+      std::chrono::seconds(5));
+  return box.text;
+}
+
+void XServer::paintRoot(const std::string& colour) const { x({"xsetroot", "-solid", colour}); }
+
+}  // namespace testsupport

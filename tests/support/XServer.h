@@ -1,0 +1,57 @@
+#pragma once
+// A private X server (Xvfb) for one test, and the desktop tools that drive it.
+
+#include "tests/support/Process.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+class XServer {
+public:
+  // Starts Xvfb on a free display with one screen of the given size and depth 24.
+  explicit XServer(int width = 1280, int height = 800);
+  ~XServer();
+  XServer(const XServer&) = delete;
+  XServer& operator=(const XServer&) = delete;
+
+  // ":N"
+  const std::string& display() const { return display_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+
+  // Runs an X client command against this server (DISPLAY set) and returns its result.
+  CommandResult x(std::vector<std::string> argv, std::chrono::milliseconds limit = std::chrono::seconds(20)) const;
+  // xdotool with these arguments.
+  CommandResult xdotool(std::vector<std::string> arguments) const;
+
+  // Starts a tray host (trayer) and waits until it owns the system tray selection.
+  void startTray();
+  bool trayRunning() const { return tray_ != nullptr; }
+
+  // Ids of the visible windows whose name matches the regular expression.
+  std::vector<std::string> windowsNamed(const std::string& pattern) const;
+  // The texts of the application's open message boxes, with their window ids.
+  struct MessageBox {
+    std::string window;
+    std::string text;
+  };
+  std::vector<MessageBox> messageBoxes() const;
+  // Waits for a message box and dismisses it with the Return key; answers its text, or nothing.
+  std::optional<std::string> answerMessageBox(std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
+
+  // Paints the root window in one colour, "#rrggbb".
+  void paintRoot(const std::string& colour) const;
+
+private:
+  int serverPid_ = -1;
+  std::unique_ptr<Process> tray_;
+  std::string display_;
+  int width_;
+  int height_;
+};
+
+}  // namespace testsupport
