@@ -2,6 +2,7 @@
 // A thread of the program. Run starts Event_Run on a new thread; the object stays alive until
 // Event_Run has returned, even when the caller lets go of it. Only the update check uses one.
 
+#include <atomic>
 #include <memory>
 
 namespace fw {
@@ -15,7 +16,7 @@ public:
   bool isRunning() const { return running_; }
 
 private:
-  bool running_ = false;
+  std::atomic<bool> running_ = false;
 };
 
 }  // namespace fw
