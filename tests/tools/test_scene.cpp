@@ -1,0 +1,68 @@
+// A scene to record, for the end-to-end tests and the demonstration: a window without frame at a
+// given place showing four known colour quadrants, and, with --moving, a white square that crosses
+// it continuously.
+//
+//   test_scene LEFT TOP WIDTH HEIGHT [--moving]
+//
+// Quadrant colours: top left #ff0000, top right #00ff00, bottom left #0000ff, bottom right #ffff00.
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+int main(int argc, char** argv) {
+  if (argc < 5) {
+    std::fprintf(stderr, "usage: test_scene LEFT TOP WIDTH HEIGHT [--moving]\n");
+    return 2;
+  }
+  int left = std::atoi(argv[1]), top = std::atoi(argv[2]);
+  int width = std::atoi(argv[3]), height = std::atoi(argv[4]);
+  bool moving = argc > 5 && std::strcmp(argv[5], "--moving") == 0;
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return 1;
+  int screen = DefaultScreen(display);
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  attributes.background_pixel = BlackPixel(display, screen);
+  Window window = XCreateWindow(display, RootWindow(display, screen), left, top, static_cast<unsigned>(width),
+                                static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                                CWOverrideRedirect | CWBackPixel, &attributes);
+  XStoreName(display, window, "test scene");
+  XSelectInput(display, window, ExposureMask);
+  XMapRaised(display, window);
+  GC gc = XCreateGC(display, window, 0, nullptr);
+  const unsigned long colours[4] = {0xff0000, 0x00ff00, 0x0000ff, 0xffff00};
+  int hw = width / 2, hh = height / 2;
+  int square = std::max(8, std::min(width, height) / 6);
+  long step = 0;
+  while (true) {
+    while (XPending(display)) {
+      XEvent event;
+      XNextEvent(display, &event);
+    }
+    XSetForeground(display, gc, colours[0]);
+    XFillRectangle(display, window, gc, 0, 0, static_cast<unsigned>(hw), static_cast<unsigned>(hh));
+    XSetForeground(display, gc, colours[1]);
+    XFillRectangle(display, window, gc, hw, 0, static_cast<unsigned>(width - hw), static_cast<unsigned>(hh));
+    XSetForeground(display, gc, colours[2]);
+    XFillRectangle(display, window, gc, 0, hh, static_cast<unsigned>(hw), static_cast<unsigned>(height - hh));
+    XSetForeground(display, gc, colours[3]);
+    XFillRectangle(display, window, gc, hw, hh, static_cast<unsigned>(width - hw), static_cast<unsigned>(height - hh));
+    if (moving) {
+      int range = std::max(1, width - square);
+      int x = static_cast<int>(step % (2 * range));
+      if (x > range) x = 2 * range - x;
+      XSetForeground(display, gc, 0xffffff);
+      XFillRectangle(display, window, gc, x, (height - square) / 2, static_cast<unsigned>(square),
+                     static_cast<unsigned>(square));
+      step += 4;
+    }
+    XFlush(display);
+    std::this_thread::sleep_for(std::chrono::milliseconds(moving ? 20 : 200));
+  }
+}
