@@ -97,6 +97,7 @@ void Control::setHelpTag(const std::string& text) {
 }
 
 void Control::setMouseCursor(Cursor cursor) {
+  mouseCursor_ = cursor;
   if (!peer_->widget) return;
   switch (cursor) {
     case Cursor::ArrowAllDirections: peer_->widget->setCursor(Qt::SizeAllCursor); break;

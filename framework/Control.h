@@ -47,6 +47,8 @@ public:
   std::string HelpTag() const { return helpTag_; }
   void setHelpTag(const std::string& text);
 
+  // The pointer shown while the pointer is over the control.
+  Cursor MouseCursor() const { return mouseCursor_; }
   void setMouseCursor(Cursor cursor);
 
   // Which edges follow the parent when it is resized (a container placed at another size).
@@ -78,6 +80,7 @@ private:
   Window* window_ = nullptr;
   std::string helpTag_;
   Locks locks_;
+  Cursor mouseCursor_ = Cursor::StandardPointer;
 };
 
 }  // namespace fw

@@ -18,5 +18,7 @@ void setShowURLHook(std::function<void(const std::string& address)> hook);
 void setSelectFolderHook(std::function<std::optional<std::string>()> hook);
 // The resources folder (pictures, translations).
 void setResourcesFolder(std::optional<std::string> path);
+// The maker's website host that WebsiteHost answers ("127.0.0.1:port" of a test server).
+void setWebsiteHost(std::optional<std::string> host);
 
 }  // namespace fw::testing
