@@ -8,6 +8,8 @@
 #include "framework/Picture.h"
 #include "framework/Screen.h"
 #include "framework/qt/Peers.h"
+#include "framework/qt/ScreenUnderlay.h"
+#include "framework/qt/TitleStrip.h"
 #include "framework/qt/WindowMarks.h"
 #include "framework/qt/WindowWidgets.h"
 
@@ -94,10 +96,8 @@ WindowContent::WindowContent(Window& window, QWidget* parent) : QWidget(parent),
 void WindowContent::paintEvent(QPaintEvent*) {
   if (!owner) return;
   QPainter painter(this);
-  if (!underlay.isNull()) painter.drawImage(0, 0, underlay);
+  // Painted opaque: without a compositor the underlay's veil blends the screen in over it.
   const auto& design = owner->design();
-  // Without a compositor the window's own face is blended over the underlay by hand.
-  if (!underlay.isNull()) painter.setOpacity((255 - owner->Transparency()) / 255.0);
   if (design.hasBackColor) {
     painter.fillRect(rect(), QColor(QRgb(design.backColor)));
   } else if (!backdrop) {
@@ -208,6 +208,7 @@ void Window::applyDesign(const WindowDesign& design) {
   }
   host->setWindowFlags(flags);
   host->setWindowTitle(QString::fromStdString(design.title));
+  detail::addTitleStripWhereNeeded(*peer_, design);
 
   if (design.menuBarVisible && !design.fullScreen && !peer_->menuBar && detail::menuBarFactory()) {
     if (QWidget* bar = detail::menuBarFactory()(host)) {
@@ -235,6 +236,7 @@ void Window::throwMissingControl(const std::string& name) {
 void Window::Show() {
   if (!open_) return;
   QWidget* host = peer_->host;
+  if (!host->isVisible()) detail::prepareUnderlay(*peer_, transparency_);
   if (design_.fullScreen) {
     host->showFullScreen();
   } else {
@@ -313,7 +315,7 @@ void Window::setBackdrop(std::shared_ptr<Picture> picture) {
 void Window::SetTransparency(int transparency) {
   transparency_ = std::clamp(transparency, 0, 255);
   peer_->host->setWindowOpacity((255 - transparency_) / 255.0);
-  peer_->content->update();
+  detail::refreshUnderlay(*peer_);
 }
 
 Graphics& Window::graphics() { return *graphics_; }

@@ -27,7 +27,8 @@ public:
   WindowContent(Window& owner, QWidget* parent);
   Window* owner;
   std::shared_ptr<Picture> backdrop;
-  // Without a compositor, what lay under the window when it opened, painted beneath its content.
+  // Without a compositor, what lay under the content area when the window was shown, blended over
+  // the face and the controls at the window's transparency (see ScreenUnderlay.h).
   QImage underlay;
 
 protected:

@@ -1,0 +1,299 @@
+// Region selection on a real X server (no window manager, no compositor): the handlers' arithmetic,
+// the read-out's texts and places, the overlay's look, and a selection made with the real pointer.
+#include "framework/Dispatch.h"
+#include "framework/Graphics.h"
+#include "framework/Rectangle.h"
+#include "framework/Window.h"
+#include "recording/RegionWindow.h"
+#include "recording/SelectionWindow.h"
+#include "tests/support/AppFixture.h"
+#include "tests/support/ScreenPixels.h"
+#include "tests/support/x11_env.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+using testsupport::Rgb;
+using testsupport::waitUntil;
+using testsupport::xserver;
+
+struct Point {
+  int x, y;
+};
+
+struct Region {
+  int left, top, width, height;
+  bool operator==(const Region&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Region& r) {
+  return out << r.left << "," << r.top << " " << r.width << "x" << r.height;
+}
+
+bool openWindow(const std::string& className) { return fw::_GetImplicitWindow(className + "." + className) != nullptr; }
+
+// Lets the toolkit paint and deliver events while a test waits for a condition.
+template <typename F>
+bool waitWhilePumping(F condition) {
+  return waitUntil([&] {
+    fw::RuntimeBackgroundTask();
+    return condition();
+  });
+}
+
+class Selection : public testsupport::AppFixture {
+protected:
+  void TearDown() override {
+    for (const char* name : {"SelectionWindow.SelectionWindow", "RegionWindow.RegionWindow"}) {
+      if (auto open = fw::_GetImplicitWindow(name)) open->Close();
+    }
+    AppFixture::TearDown();
+  }
+
+  Region region() const {
+    return {application->selectionLeft_, application->selectionTop_, application->selectionWidth_,
+            application->selectionHeight_};
+  }
+};
+
+TEST_F(Selection, ReleaseStoresTheDraggedRegionOrTheDefaultOneAroundTheReleasePoint) {
+  struct Case {
+    const char* what;
+    Point press;
+    std::vector<Point> drags;
+    Point release;
+    Region expected;
+  };
+  const std::vector<Case> cases = {
+      {"no drag", {640, 400}, {}, {640, 400}, {480, 280, 320, 240}},
+      {"no drag near the top left: negative corner kept", {100, 50}, {}, {100, 50}, {-60, -70, 320, 240}},
+      {"no drag near the bottom right: reaches past the edge", {1270, 790}, {}, {1270, 790}, {1110, 670, 320, 240}},
+      {"drag down and right", {100, 50}, {{250, 150}, {400, 250}}, {400, 250}, {100, 50, 300, 200}},
+      {"one pixel right and down", {100, 50}, {{101, 51}}, {101, 51}, {100, 50, 1, 1}},
+      {"level with the press: default around the release", {100, 50}, {{400, 50}}, {400, 50}, {240, -70, 320, 240}},
+      {"above the press", {100, 50}, {{400, 20}}, {400, 20}, {240, -100, 320, 240}},
+      {"left of the press", {100, 50}, {{60, 250}}, {60, 250}, {-100, 130, 320, 240}},
+      {"out and back past the press", {100, 50}, {{400, 250}, {50, 250}}, {50, 250}, {-110, 130, 320, 240}},
+      {"back past the press and out again",
+       {100, 50},
+       {{400, 250}, {50, 250}, {300, 150}},
+       {300, 150},
+       {100, 50, 200, 100}},
+      {"beyond the screen's edges", {100, 50}, {{1500, 1000}}, {1500, 1000}, {100, 50, 1400, 950}},
+  };
+  for (const auto& c : cases) {
+    auto window = SelectionWindow();
+    EXPECT_TRUE(window->Event_MouseDown(c.press.x, c.press.y)) << c.what;
+    for (auto drag : c.drags) window->Event_MouseDrag(drag.x, drag.y);
+    window->Event_MouseUp(c.release.x, c.release.y);
+    EXPECT_EQ(region(), c.expected) << c.what;
+    EXPECT_FALSE(openWindow("SelectionWindow")) << c.what;
+    EXPECT_FALSE(openWindow("RegionWindow")) << c.what;
+    EXPECT_FALSE(window->Visible()) << c.what;
+  }
+}
+
+TEST_F(Selection, RectangleAndReadOutFollowTheDragFromThePressPoint) {
+  auto window = SelectionWindow();
+  auto rectangle = window->SelectionRectangle();
+  EXPECT_FALSE(rectangle->Visible()) << "hidden before the press";
+  ASSERT_TRUE(window->Event_MouseDown(100, 50));
+  EXPECT_TRUE(rectangle->Visible());
+  EXPECT_EQ((Region{rectangle->Left(), rectangle->Top(), rectangle->Width(), rectangle->Height()}),
+            (Region{100, 50, 0, 0}));
+  struct Step {
+    Point drag;
+    Region rectangle;
+    std::string readOut;
+  };
+  const std::vector<Step> steps = {
+      {{400, 250}, {100, 50, 300, 200}, "X: 100 + 300 = 400 Y: 50 + 200 = 250"},
+      {{50, 250}, {100, 50, 0, 0}, "X: 100 + 0 = 100 Y: 50 + 0 = 50"},
+      {{400, 40}, {100, 50, 0, 0}, "X: 100 + 0 = 100 Y: 50 + 0 = 50"},
+      {{101, 51}, {100, 50, 1, 1}, "X: 100 + 1 = 101 Y: 50 + 1 = 51"},
+      {{1500, 1000}, {100, 50, 1400, 950}, "X: 100 + 1400 = 1500 Y: 50 + 950 = 1000"},
+  };
+  for (const auto& s : steps) {
+    window->Event_MouseDrag(s.drag.x, s.drag.y);
+    EXPECT_EQ((Region{rectangle->Left(), rectangle->Top(), rectangle->Width(), rectangle->Height()}), s.rectangle)
+        << "drag to " << s.drag.x << "," << s.drag.y;
+    EXPECT_EQ(RegionWindow()->Title(), s.readOut);
+    EXPECT_EQ(region(), (Region{100, 50, s.rectangle.width, s.rectangle.height}));
+  }
+}
+
+TEST_F(Selection, PointerReadOutShowsThePosition) {
+  const std::vector<std::pair<Point, std::string>> cases = {
+      {{100, 200}, "X: 100 Y: 200"},
+      {{0, 0}, "X: 0 Y: 0"},
+      {{-3, -40}, "X: -3 Y: -40"},
+      {{1279, 799}, "X: 1279 Y: 799"},
+  };
+  auto window = SelectionWindow();
+  for (const auto& [point, text] : cases) {
+    window->Event_MouseMove(point.x, point.y);
+    EXPECT_EQ(RegionWindow()->Title(), text);
+  }
+}
+
+TEST_F(Selection, ReadOutIsAsWideAsItsTextAndSitsBesideThePointer) {
+  auto window = SelectionWindow();
+  auto readOut = RegionWindow();
+  // Vertically: above the pointer only when 25 pixels are free above it.
+  const std::vector<std::pair<int, int>> tops = {{25, 50}, {26, 16}, {0, 25}, {-7, 18}, {400, 390}};
+  for (auto [y, top] : tops) {
+    window->Event_MouseMove(300, y);
+    EXPECT_EQ(readOut->Top(), top) << "y " << y;
+    EXPECT_EQ(readOut->Left(), 310) << "y " << y;
+    EXPECT_EQ(readOut->Width(), static_cast<int>(readOut->graphics().StringWidth(readOut->Title())) + 10);
+  }
+  // Horizontally: right of the pointer only while it ends short of the screen's right edge.
+  window->Event_MouseMove(1000, 300);
+  const int width = readOut->Width();
+  const int level = xserver().width() - 10 - width;  // here the read-out would end exactly at the edge
+  const std::vector<std::pair<int, int>> lefts = {
+      {level - 1, level + 9}, {level, level - 10 - width}, {1279, 1269 - width}};
+  for (auto [x, left] : lefts) {
+    window->Event_MouseMove(x, 300);
+    ASSERT_EQ(readOut->Width(), width) << "the digits of " << x << " changed the text's width";
+    EXPECT_EQ(readOut->Left(), left) << "x " << x;
+  }
+  // During a drag the pointer, not the region's corner, places it.
+  window->Event_MouseDown(100, 50);
+  window->Event_MouseDrag(400, 250);
+  EXPECT_EQ(readOut->Left(), 410);
+  EXPECT_EQ(readOut->Top(), 240);
+  EXPECT_EQ(readOut->Title(), "X: 100 + 300 = 400 Y: 50 + 200 = 250");
+}
+
+TEST_F(Selection, EnteringShowsTheReadOutAndLeavingKeepsItWhereItWas) {
+  auto window = SelectionWindow();
+  EXPECT_EQ(window->Transparency(), 127);
+  window->Event_MouseMove(200, 300);
+  EXPECT_FALSE(RegionWindow()->Visible()) << "moves alone do not show it";
+  window->Event_MouseEnter();
+  EXPECT_TRUE(RegionWindow()->Visible());
+  window->Event_MouseExit();
+  EXPECT_TRUE(RegionWindow()->Visible());
+  EXPECT_EQ(RegionWindow()->Left(), 210);
+  EXPECT_EQ(RegionWindow()->Top(), 290);
+}
+
+TEST_F(Selection, OverlayDarkensTheScreenBeneathAndLightensTheRegionWithoutACompositor) {
+  auto& x = xserver();
+  x.paintRoot("#3366cc");
+  ASSERT_TRUE(waitUntil([&] { return testsupport::screenPixel(x, 640, 400).near({0x33, 0x66, 0xcc}, 0); }));
+  auto window = SelectionWindow();
+  window->Show();
+  // 127 of 255 transparent: 128/255 of the face over 127/255 of the screen.
+  const Rgb outside{0x33 * 127 / 255, 0x66 * 127 / 255, 0xcc * 127 / 255};
+  EXPECT_TRUE(waitWhilePumping([&] { return testsupport::screenPixel(x, 640, 400).near(outside); }))
+      << "not the darkened screen: " << testsupport::screenPixel(x, 640, 400);
+  EXPECT_EQ(window->Left(), 0);
+  EXPECT_EQ(window->Top(), 0);
+  EXPECT_EQ(window->Width(), 1280);
+  EXPECT_EQ(window->Height(), 800);
+
+  window->Event_MouseDown(200, 150);
+  window->Event_MouseDrag(500, 400);
+  const Rgb inside{128 + 0x33 * 127 / 255, 128 + 0x66 * 127 / 255, 128 + 0xcc * 127 / 255};
+  EXPECT_TRUE(waitWhilePumping([&] { return testsupport::screenPixel(x, 300, 300).near(inside); }))
+      << "the region is not the lightened screen: " << testsupport::screenPixel(x, 300, 300);
+  EXPECT_TRUE(testsupport::screenPixel(x, 100, 100).near(outside));
+}
+
+// Where a compositor runs, it blends the window by its opacity property; the window must then paint
+// no picture of the screen of its own. A second client announcing itself as the compositor stands in
+// for one (Xvfb itself composites nothing, so the face shows plain).
+TEST_F(Selection, WithACompositorTheOverlayLeavesTheBlendingToIt) {
+  auto& x = xserver();
+  Display* compositor = XOpenDisplay(x.display().c_str());
+  ASSERT_NE(compositor, nullptr);
+  ::Window owner = XCreateSimpleWindow(compositor, DefaultRootWindow(compositor), 0, 0, 1, 1, 0, 0, 0);
+  XSetSelectionOwner(compositor, XInternAtom(compositor, "_NET_WM_CM_S0", False), owner, CurrentTime);
+  XSync(compositor, False);
+  x.paintRoot("#3366cc");
+  auto window = SelectionWindow();
+  window->Show();
+  EXPECT_TRUE(waitWhilePumping([&] {
+    return testsupport::screenPixel(x, 640, 400).near({0, 0, 0}, 0);
+  })) << testsupport::screenPixel(x, 640, 400);
+  auto ids = x.xdotool({"search", "--onlyvisible", "--pid", std::to_string(::getpid())});
+  auto opacity = x.x({"xprop", "-id", ids.output.substr(0, ids.output.find('\n')), "_NET_WM_WINDOW_OPACITY"});
+  // 128/255 of full opacity, on the scale 0 to 0xFFFFFFFF.
+  EXPECT_NE(opacity.output.find(std::to_string(static_cast<unsigned long>(128.0 / 255 * 0xFFFFFFFFu))),
+            std::string::npos)
+      << opacity.output;
+  XCloseDisplay(compositor);
+}
+
+TEST_F(Selection, ReadOutDrawsItsTitleWhereNoWindowManagerDoes) {
+  auto& x = xserver();
+  x.paintRoot("#3366cc");
+  auto window = SelectionWindow();
+  window->Event_MouseMove(400, 300);
+  window->Event_MouseEnter();
+  auto readOut = RegionWindow();
+  const int left = readOut->Left(), top = readOut->Top(), width = readOut->Width();
+  ASSERT_EQ(readOut->Height(), 0);
+  // A light strip across the read-out's width with dark text in it.
+  auto strip = [&] { return testsupport::screenArea(x, left, top, width, 12); };
+  auto drawn = [&] {
+    auto pixels = strip();
+    int light = 0, dark = 0;
+    for (auto& p : pixels) {
+      int level = (p.red + p.green + p.blue) / 3;
+      light += level > 180;
+      dark += level < 90 && p.blue < 120;
+    }
+    return !pixels.empty() && light > static_cast<int>(pixels.size()) / 2 && dark > 5;
+  };
+  EXPECT_TRUE(waitWhilePumping(drawn));
+}
+
+// The real pointer drives the overlay through the modal wait, as App::startRecording shows it.
+TEST_F(Selection, RealPointerDragSelectsTheRegionAndClosesBothWindows) {
+  auto& x = xserver();
+  const std::string pid = std::to_string(::getpid());
+  auto overlayShown = [&] {
+    auto ids = x.xdotool({"search", "--onlyvisible", "--pid", pid});
+    std::istringstream lines(ids.output);
+    for (std::string id; std::getline(lines, id);) {
+      if (!id.empty() && x.xdotool({"getwindowgeometry", id}).output.find("1280x800") != std::string::npos) return true;
+    }
+    return false;
+  };
+  std::atomic<bool> shown{false}, pointerReadOut{false}, dragReadOut{false};
+  std::thread user([&] {
+    shown = waitUntil(overlayShown);
+    // No key ends the selection.
+    x.xdotool({"key", "Escape"});
+    x.xdotool({"mousemove", "300", "250"});
+    x.xdotool({"mousemove", "200", "150"});
+    pointerReadOut = waitUntil([&] { return !x.windowsNamed("^X: 200 Y: 150$").empty(); });
+    x.xdotool({"mousedown", "1"});
+    x.xdotool({"mousemove", "350", "300"});
+    x.xdotool({"mousemove", "500", "400"});
+    dragReadOut = waitUntil([&] { return !x.windowsNamed("^X: 200 \\+ 300 = 500 Y: 150 \\+ 250 = 400$").empty(); });
+    x.xdotool({"mouseup", "1"});
+  });
+  SelectionWindow()->ShowModal();
+  user.join();
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(pointerReadOut) << "the read-out did not show the pointer position";
+  EXPECT_TRUE(dragReadOut) << "the read-out did not show the dragged region";
+  EXPECT_EQ(region(), (Region{200, 150, 300, 250}));
+  EXPECT_FALSE(openWindow("SelectionWindow"));
+  EXPECT_FALSE(openWindow("RegionWindow"));
+  EXPECT_TRUE(waitWhilePumping([&] { return !overlayShown() && x.windowsNamed("^X: ").empty(); }));
+}
+
+}  // namespace
