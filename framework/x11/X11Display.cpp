@@ -15,6 +15,11 @@ Display* toolkitDisplay() {
   return x11 ? x11->display() : nullptr;
 }
 
+xcb_connection_t* toolkitConnection() {
+  if (!toolkitDisplay()) return nullptr;
+  return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+}
+
 void setWindowTextProperty(QWidget* widget, const char* property, const std::string& text) {
   Display* display = toolkitDisplay();
   if (!display || !widget) return;

@@ -4,12 +4,16 @@
 #include <string>
 
 typedef struct _XDisplay Display;
+typedef struct xcb_connection_t xcb_connection_t;
 class QWidget;
 
 namespace fw::detail {
 
 // The toolkit's Xlib display, or null when the toolkit does not run on X11.
 Display* toolkitDisplay();
+// The same connection seen through XCB, or null. Its checked requests hand their error back to
+// the caller, with no process-wide Xlib error handler to swap in and out.
+xcb_connection_t* toolkitConnection();
 
 // Sets a UTF-8 text property on the widget's X window (creating the window when needed). Tests
 // read a message box's text this way ("_SCREENREEL_MESSAGE", with xprop).

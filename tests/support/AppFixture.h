@@ -1,6 +1,6 @@
 #pragma once
 // A registered application object for in-process tests, with its message boxes and beeps recorded
-// instead of shown.
+// instead of shown. BasicAppFixture takes a subclass of App that a test needs instead.
 
 #include "app/App.h"
 #include "framework/testing/TestHooks.h"
@@ -13,7 +13,8 @@
 
 namespace testsupport {
 
-class AppFixture : public ::testing::Test {
+template <typename Application>
+class BasicAppFixture : public ::testing::Test {
 protected:
   void SetUp() override {
     fw::testing::setMessageBoxHook([this](const std::string& text) {
@@ -21,7 +22,7 @@ protected:
       messages.push_back(text);
     });
     fw::testing::setBeepHook([this] { events.push_back("beep"); });
-    application = std::make_unique<App>();
+    application = std::make_unique<Application>();
     fw::registerApplication(application.get());
   }
   void TearDown() override {
@@ -31,10 +32,12 @@ protected:
     fw::testing::setBeepHook({});
   }
 
-  std::unique_ptr<App> application;
+  std::unique_ptr<Application> application;
   std::vector<std::string> messages;
   // "beep" and "message", in the order they happened.
   std::vector<std::string> events;
 };
+
+using AppFixture = BasicAppFixture<App>;
 
 }  // namespace testsupport
