@@ -26,7 +26,7 @@ protected:
   void TearDown() override {
     fw::testing::setWebsiteHost(std::nullopt);
     PreferencesModule::checkForUpdate_ = false;
-    AppFixture::TearDown();
+    testsupport::AppFixture::TearDown();
   }
   // The running version as the check writes it, "1.0" for version 1.0.
   std::string running() const { return fw::Str(application->MajorVersion) + "." + fw::Str(application->MinorVersion); }

@@ -20,13 +20,13 @@ using About = class AboutWindow;
 class AboutWindowTest : public testsupport::AppFixture {
 protected:
   void SetUp() override {
-    AppFixture::SetUp();
+    testsupport::AppFixture::SetUp();
     fw::testing::setShowURLHook([this](const std::string& address) { shownURLs.push_back(address); });
   }
   void TearDown() override {
     if (auto open = fw::_GetImplicitWindow("AboutWindow.AboutWindow")) open->Close();
     fw::testing::setShowURLHook({});
-    AppFixture::TearDown();
+    testsupport::AppFixture::TearDown();
   }
 
   // Fires `timer` `times` times and answers the transparency after each firing.

@@ -55,7 +55,7 @@ protected:
     for (const char* name : {"SelectionWindow.SelectionWindow", "RegionWindow.RegionWindow"}) {
       if (auto open = fw::_GetImplicitWindow(name)) open->Close();
     }
-    AppFixture::TearDown();
+    testsupport::AppFixture::TearDown();
   }
 
   Region region() const {
