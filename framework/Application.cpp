@@ -234,7 +234,7 @@ void BringApplicationToFront() {
     if (!qApp) return;
     QWidget* front = nullptr;
     for (auto& window : hiddenWindows()) {
-      if (window) {
+      if (window && window->property(detail::kApplicationWindowProperty).toBool()) {
         window->show();
         front = window;
       }

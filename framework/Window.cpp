@@ -273,7 +273,12 @@ void Window::Close() {
       break;
     }
   }
-  if (peer_->host) peer_->host->hide();
+  if (peer_->host) {
+    // A closed window is no longer the application's: bringing the application to the front
+    // must not show it again.
+    peer_->host->setProperty(detail::kApplicationWindowProperty, false);
+    peer_->host->hide();
+  }
   if (peer_->endModal) peer_->endModal();
 }
 
