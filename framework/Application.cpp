@@ -28,6 +28,10 @@ namespace {
 
 Application* gApplication = nullptr;
 int gSignalPipe[2] = {-1, -1};
+// Off until Event_Open has returned. Event_Open may run events itself (RuntimeBackgroundTask, a
+// message box), and a quit signal taken there would run Event_Close on a half-opened application
+// (writing settings that were never loaded); the signal waits in the pipe instead.
+QPointer<QSocketNotifier> gSignalNotifier;
 bool gReporting = false;
 std::uint64_t gApplicationSerial = 0;
 
@@ -75,6 +79,8 @@ void deliverQuitAppleEvent() {
 void installSignalHandlers() {
   if (::socketpair(AF_UNIX, SOCK_STREAM, 0, gSignalPipe) != 0) return;
   auto* notifier = new QSocketNotifier(gSignalPipe[0], QSocketNotifier::Read, qApp);
+  notifier->setEnabled(false);
+  gSignalNotifier = notifier;
   QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
     unsigned char byte = 0;
     if (::read(gSignalPipe[0], &byte, 1) == 1) deliverQuitAppleEvent();
@@ -209,7 +215,10 @@ int runApplication(int argc, char** argv, const std::function<std::unique_ptr<Ap
   std::unique_ptr<Application> app;
   if (!guarded([&] { app = create(); }) || !app) return 1;
   registerApplication(app.get());
-  QTimer::singleShot(0, &toolkit, [&app] { guarded([&app] { app->Event_Open(); }); });
+  QTimer::singleShot(0, &toolkit, [&app] {
+    guarded([&app] { app->Event_Open(); });
+    if (gSignalNotifier) gSignalNotifier->setEnabled(true);
+  });
   int status = toolkit.exec();
   // Windows and objects of the program go before the toolkit does.
   app.reset();

@@ -30,9 +30,10 @@ public:
   void Delete();
   int LastErrorCode() const { return lastError_; }
 
-  // The creator code, a four-character text, kept in an extended attribute where the file system
-  // has them; empty where it has none or none is set. Setting it where it cannot be kept does
-  // nothing.
+  // The creator code, a four-character text, kept in the extended attribute "user.creator" where
+  // the file system has them; empty where it has none or none is set. Setting it where it cannot be
+  // kept does nothing. While a TextOutputStream is replacing this file, both act on the file that
+  // is taking its place.
   std::string MacCreator() const;
   void setMacCreator(const std::string& code);
 
@@ -55,9 +56,12 @@ std::shared_ptr<FolderItem> GetFolderItem(const std::string& path, int mode = 0)
 std::shared_ptr<FolderItem> _GetApplicationBundleResources();
 
 namespace SpecialFolder {
-// The user's configuration folder: $XDG_CONFIG_HOME, else ~/.config; null when there is none.
+// The user's configuration folder: $XDG_CONFIG_HOME when it is an absolute path, else ~/.config.
+// It is made (mode 0700) when missing, as the XDG base directories ask; null when it is not a
+// folder and cannot be made one, or there is no home folder to put it in.
 std::shared_ptr<FolderItem> Preferences();
-// The user's desktop folder, as the XDG user directories name it, else ~/Desktop; null when there is none.
+// The user's desktop folder: XDG_DESKTOP_DIR of "user-dirs.dirs" in the configuration folder, else
+// ~/Desktop. The folder may not exist. Null when neither names a place (no home folder).
 std::shared_ptr<FolderItem> Desktop();
 }  // namespace SpecialFolder
 

@@ -150,6 +150,8 @@ WindowPeer::WindowPeer(Window& window) : owner(window) {
   layout->setSpacing(0);
   layout->setSizeConstraint(QLayout::SetFixedSize);
   content = new WindowContent(window, hostWidget);
+  // The default design's size until applyDesign sets one: a window of no size is never mapped.
+  content->setFixedSize(WindowDesign{}.width, WindowDesign{}.height);
   layout->addWidget(content);
 }
 

@@ -1,5 +1,15 @@
-// The settings store: not built yet; the values keep their defaults.
+// The settings values and their file "<configuration folder>/<application name>": lines
+// "KEY = value", read once at launch and written whole once at quit.
 #include "preferences/PreferencesModule.h"
+
+#include "app/App.h"
+#include "framework/Application.h"
+#include "framework/Errors.h"
+#include "framework/FolderItem.h"
+#include "framework/Text.h"
+#include "framework/TextOutputStream.h"
+#include "preferences/CommonPreferencesModule.h"
+#include "preferences/MainWindow.h"
 
 namespace PreferencesModule {
 
@@ -12,14 +22,72 @@ std::int32_t mainWindowTop_ = 0;
 bool checkForUpdate_ = false;
 bool resetPreferences_ = false;
 
+using namespace CommonPreferencesModule;
+
 void loadPreferences() {
-  numberOfFramesPerSecond_ = 10;
-  framing_ = 0;
-  mouse_ = 1;
-  mainWindowLeft_ = -1;
-  mainWindowTop_ = -1;
+  auto preferencesFolder = fw::SpecialFolder::Preferences();
+  if (!preferencesFolder) {
+    app().displayMessage("The \"Preferences\" folder does not exist.");
+  } else {
+    loadFile(preferencesFolder->Child(fw::ApplicationName()));
+  }
+
+  mainWindowLeft_ = isValueOfVariableDefined("MAINWINDOWLEFT") ? getIntegerOfVariable("MAINWINDOWLEFT") : -1;
+  mainWindowTop_ = isValueOfVariableDefined("MAINWINDOWTOP") ? getIntegerOfVariable("MAINWINDOWTOP") : -1;
+  numberOfFramesPerSecond_ =
+      isValueOfVariableDefined("NUMBEROFFRAMESPERSECOND") ? getIntegerOfVariable("NUMBEROFFRAMESPERSECOND") : 10;
+  if (isValueOfVariableDefined("DESTINATIONFOLDER")) {
+    destinationFolder_ = getStringOfVariable("DESTINATIONFOLDER");
+  } else {
+    auto desktop = fw::SpecialFolder::Desktop();
+    destinationFolder_ = fw::requireObject(desktop, "There is no Desktop folder.")->AbsolutePath();
+  }
+  framing_ = isValueOfVariableDefined("FRAMING") ? getIntegerOfVariable("FRAMING") : 0;
+  mouse_ = isValueOfVariableDefined("MOUSE") ? getIntegerOfVariable("MOUSE") : 1;
+  checkForUpdate_ = isValueOfVariableDefined("CHECKFORUPDATE") ? getBooleanOfVariable("CHECKFORUPDATE") : false;
+
+  if (!isFileLoaded()) {
+    fw::BringApplicationToFront();
+    MainWindow()->Show();
+  }
 }
 
-void savePreferences() {}
+void savePreferences() {
+  auto preferencesFolder = fw::SpecialFolder::Preferences();
+  if (!preferencesFolder) {
+    app().displayMessage("The \"Preferences\" folder does not exist.");
+    return;
+  }
+  auto file = preferencesFolder->Child(fw::ApplicationName());
+  if (!file) {
+    app().displayMessage("The preferences file does not exist.");
+    return;
+  }
+  if (resetPreferences_) {
+    file->Delete();
+    return;
+  }
+
+  auto stream = fw::TextOutputStream::Create(*file);
+  file->setMacCreator(fw::ApplicationCreatorCode());
+  if (!stream) {
+    app().displayMessage("The preferences file could not be created.");
+    return;
+  }
+  // Always all nine, in this order. Reading goes by key, so files of other versions still load.
+  stream->WriteLine("APPLICATIONNAME = " + fw::ApplicationName());
+  stream->WriteLine("APPLICATIONVERSION = " + fw::Str(app().MajorVersion) + "." + fw::Str(app().MinorVersion));
+  stream->WriteLine("MAINWINDOWLEFT = " + fw::Str(mainWindowLeft_));
+  stream->WriteLine("MAINWINDOWTOP = " + fw::Str(mainWindowTop_));
+  stream->WriteLine("NUMBEROFFRAMESPERSECOND = " + fw::Str(numberOfFramesPerSecond_));
+  stream->WriteLine("DESTINATIONFOLDER = " + destinationFolder_);
+  stream->WriteLine("FRAMING = " + fw::Str(framing_));
+  stream->WriteLine("MOUSE = " + fw::Str(mouse_));
+  stream->WriteLine("CHECKFORUPDATE = " + getStringFromBoolean(checkForUpdate_));
+  stream->Flush();
+  stream->Close();
+  // The old file is still whole when any of this failed; the user is told the new one is not there.
+  if (stream->LastErrorCode() != 0) app().displayMessage("The preferences file could not be created.");
+}
 
 }  // namespace PreferencesModule

@@ -1,0 +1,188 @@
+// Text files line by line, the creator code, and the user's configuration and desktop folders.
+#include "framework/FolderItem.h"
+#include "framework/TextInputStream.h"
+#include "framework/TextOutputStream.h"
+#include "tests/support/Process.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace {
+
+using testsupport::readFile;
+using testsupport::TempDir;
+using testsupport::writeFile;
+
+std::vector<std::string> readLines(const std::string& path) {
+  auto stream = fw::TextInputStream::Open(*fw::GetFolderItem(path));
+  EXPECT_TRUE(stream) << path;
+  std::vector<std::string> lines;
+  while (stream && !stream->EndOfFile()) lines.push_back(stream->ReadLine());
+  return lines;
+}
+
+std::set<std::string> entriesOf(const std::string& folder) {
+  std::set<std::string> names;
+  for (auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+TEST(TextFile, LinesComeBackExactlyAsWritten) {
+  TempDir dir;
+  const std::vector<std::string> lines = {"", "plain", "  blanks kept  ", "Zoë 映画 ß", "a = b = c", "tab\there",
+                                          std::string("nul\0inside", 10), "\x80\xff not UTF-8", ""};
+  auto file = fw::GetFolderItem(dir.file("lines"));
+  auto out = fw::TextOutputStream::Create(*file);
+  ASSERT_TRUE(out);
+  for (auto& line : lines) out->WriteLine(line);
+  out->Flush();
+  out->Close();
+  EXPECT_EQ(out->LastErrorCode(), 0);
+  EXPECT_EQ(readLines(file->AbsolutePath()), lines);
+}
+
+TEST(TextFile, ReadLineAcceptsEitherLineEndAndAMissingLastOne) {
+  struct Case {
+    std::string content;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      {"", {}},
+      {"a\nb\n", {"a", "b"}},
+      {"a\nb", {"a", "b"}},
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"\n\n", {"", ""}},
+      {"a\rb\n", {"a\rb"}},
+      {std::string(300000, 'x') + "\ny", {std::string(300000, 'x'), "y"}},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    writeFile(dir.file("in"), c.content);
+    EXPECT_EQ(readLines(dir.file("in")), c.lines) << c.content.substr(0, 20);
+  }
+}
+
+TEST(TextFile, OnlyPlainFilesOpenForReading) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.file("folder"));
+  EXPECT_FALSE(fw::TextInputStream::Open(*fw::GetFolderItem(dir.file("missing"))));
+  EXPECT_FALSE(fw::TextInputStream::Open(*fw::GetFolderItem(dir.file("folder"))));
+}
+
+TEST(TextFile, ReplacementTakesTheOldPlaceOnlyAtClose) {
+  TempDir dir;
+  auto file = fw::GetFolderItem(dir.file("settings"));
+  writeFile(file->AbsolutePath(), "old\n");
+
+  {
+    auto abandoned = fw::TextOutputStream::Create(*file);
+    ASSERT_TRUE(abandoned);
+    abandoned->WriteLine("new");
+    abandoned->Flush();
+    EXPECT_EQ(readFile(file->AbsolutePath()), "old\n") << "not yet closed";
+  }
+  EXPECT_EQ(readFile(file->AbsolutePath()), "old\n") << "dropped without Close";
+  EXPECT_EQ(entriesOf(dir.path()), std::set<std::string>{"settings"});
+
+  auto out = fw::TextOutputStream::Create(*file);
+  out->WriteLine("new");
+  out->Close();
+  EXPECT_EQ(readFile(file->AbsolutePath()), "new\n");
+  EXPECT_EQ(entriesOf(dir.path()), std::set<std::string>{"settings"});
+
+  EXPECT_FALSE(fw::TextOutputStream::Create(*fw::GetFolderItem(dir.file("no such folder/settings"))));
+}
+
+TEST(TextFile, CreatorCodeSetWhileReplacingStaysWithTheNewFile) {
+  TempDir dir;
+  auto file = fw::GetFolderItem(dir.file("settings"));
+  auto out = fw::TextOutputStream::Create(*file);
+  file->setMacCreator("SRel");
+  out->WriteLine("x");
+  out->Close();
+  // This test needs a file system with user extended attributes (ext4, xfs, btrfs, recent tmpfs).
+  EXPECT_EQ(file->MacCreator(), "SRel");
+
+  // Where there is nothing to keep the code in, setting it changes nothing and fails quietly.
+  auto elsewhere = fw::GetFolderItem("/proc/self/status");
+  elsewhere->setMacCreator("SRel");
+  EXPECT_EQ(elsewhere->MacCreator(), "");
+}
+
+class ScopedEnv {
+public:
+  ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    set(value);
+  }
+  ~ScopedEnv() { set(old_); }
+
+private:
+  void set(const std::optional<std::string>& value) {
+    if (value) {
+      ::setenv(name_, value->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(SpecialFolders, ConfigurationFolderFollowsXdgConfigHomeAndIsMadeWhenMissing) {
+  TempDir dir;
+  struct Case {
+    std::optional<std::string> xdgConfigHome;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {dir.file("cfg/nested"), dir.file("cfg/nested")},
+      {std::nullopt, dir.file("home/.config")},
+      {"", dir.file("home/.config")},
+      {"relative/config", dir.file("home/.config")},
+  };
+  ScopedEnv home("HOME", dir.file("home"));
+  for (const auto& c : cases) {
+    ScopedEnv config("XDG_CONFIG_HOME", c.xdgConfigHome);
+    auto folder = fw::SpecialFolder::Preferences();
+    ASSERT_TRUE(folder) << c.expected;
+    EXPECT_EQ(folder->AbsolutePath(), c.expected);
+    EXPECT_TRUE(folder->Directory()) << c.expected;
+  }
+}
+
+TEST(SpecialFolders, DesktopFollowsTheUserDirsFileElseHomeDesktop) {
+  TempDir dir;
+  const std::string home = dir.file("home");
+  struct Case {
+    std::optional<std::string> userDirs;  // nothing: no file
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {std::nullopt, home + "/Desktop"},
+      {"# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Bureau\"\n", home + "/Bureau"},
+      {"XDG_DOWNLOAD_DIR=\"$HOME/dl\"\nXDG_DESKTOP_DIR=\"/data/Schreibtisch\"\n", "/data/Schreibtisch"},
+      {"XDG_DESKTOP_DIR=\"$HOME/\"\n", home},
+      {"XDG_DESKTOP_DIR=\"$HOME/My \\\"Desk\\\"\"\n", home + "/My \"Desk\""},
+      {"XDG_DESKTOP_DIR=\"$HOME/Área de trabalho\"\n", home + "/Área de trabalho"},
+      {"#XDG_DESKTOP_DIR=\"/commented\"\n", home + "/Desktop"},
+      {"XDG_DESKTOP_DIR=\"relative\"\n", home + "/Desktop"},
+  };
+  ScopedEnv homeVariable("HOME", home);
+  ScopedEnv config("XDG_CONFIG_HOME", dir.file("cfg"));
+  std::filesystem::create_directories(dir.file("cfg"));
+  for (const auto& c : cases) {
+    std::filesystem::remove(dir.file("cfg/user-dirs.dirs"));
+    if (c.userDirs) writeFile(dir.file("cfg/user-dirs.dirs"), *c.userDirs);
+    auto desktop = fw::SpecialFolder::Desktop();
+    ASSERT_TRUE(desktop) << c.expected;
+    EXPECT_EQ(desktop->AbsolutePath(), c.expected) << c.userDirs.value_or("no file");
+  }
+}
+
+}  // namespace
