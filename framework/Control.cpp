@@ -45,8 +45,22 @@ private:
 
 }  // namespace
 
+// The name of the filter object that a control puts on its native widget.
+constexpr const char* kControlEventsName = "fw.controlEvents";
+
 ControlPeer::~ControlPeer() {
-  if (widget && !widget->parent()) delete widget.data();
+  if (!widget) return;
+  if (!widget->parent()) {
+    delete widget.data();
+    return;
+  }
+  // The native widget lives on with its window's widgets for a while (until their deferred
+  // deletion); events that reach it from now on must not find the control that is going.
+  for (auto* filter : widget->findChildren<QObject*>(kControlEventsName, Qt::FindDirectChildrenOnly)) delete filter;
+}
+
+void ControlPeer::setGeometry(int left, int top, int width, int height) {
+  if (widget) widget->setGeometry(left, top, width, height);
 }
 
 void ControlPeer::attach(QWidget* parent, Control& control) {
@@ -54,6 +68,7 @@ void ControlPeer::attach(QWidget* parent, Control& control) {
   if (!widget) return;
   widget->setParent(parent);
   auto* filter = new ControlEventFilter(control);
+  filter->setObjectName(kControlEventsName);
   filter->setParent(widget);
   widget->installEventFilter(filter);
   widget->show();
@@ -76,7 +91,11 @@ void Control::setWidth(int width) { setBounds(Left(), Top(), width, Height()); }
 void Control::setHeight(int height) { setBounds(Left(), Top(), Width(), height); }
 
 void Control::setBounds(int left, int top, int width, int height) {
-  if (peer_->widget) peer_->widget->setGeometry(left, top, std::max(0, width), std::max(0, height));
+  peer_->setGeometry(left, top, std::max(0, width), std::max(0, height));
+}
+
+void Control::raiseOpen() {
+  if (Open) guarded(Open);
 }
 
 bool Control::Visible() const { return peer_->widget && !peer_->widget->isHidden(); }
@@ -104,6 +123,14 @@ void Control::setMouseCursor(Cursor cursor) {
     case Cursor::FingerPointer: peer_->widget->setCursor(Qt::PointingHandCursor); break;
     case Cursor::StandardPointer: peer_->widget->setCursor(Qt::ArrowCursor); break;
   }
+}
+
+std::shared_ptr<Control> findControl(const std::vector<std::shared_ptr<Control>>& controls, const std::string& name,
+                                     int index) {
+  for (auto& control : controls) {
+    if (control->Name() == name && (index < 0 || control->Index() == index)) return control;
+  }
+  return nullptr;
 }
 
 }  // namespace fw

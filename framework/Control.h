@@ -7,9 +7,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace fw {
 
+class ContainerControl;
 class Window;
 
 namespace detail {
@@ -25,8 +27,13 @@ public:
   const std::string& Name() const { return name_; }
   // The member's number in its control set; -1 for a control outside any set.
   int Index() const { return index_; }
-  // The window that holds the control; null before it is added to one.
+  // The window that holds the control; null before it is added to one (and for a control of a
+  // container control).
   Window* window() const { return window_; }
+  // The control it is drawn inside (a group box), or null for the window itself. Only a record:
+  // the position stays in window coordinates.
+  Control* Parent() const { return parent_; }
+  void setParent(Control* parent) { parent_ = parent; }
 
   int Left() const;
   int Top() const;
@@ -69,18 +76,30 @@ public:
 
 protected:
   explicit Control(std::unique_ptr<detail::ControlPeer> peer);
+  // For a control set's member that knows its number before it is registered.
+  void setIndex(int index) { index_ = index; }
 
 private:
+  friend class ContainerControl;
   friend class Window;
   friend struct detail::ControlPeer;
+
+  // Raises Open; a container raises its own controls' Open events first.
+  virtual void raiseOpen();
 
   std::unique_ptr<detail::ControlPeer> peer_;
   std::string name_;
   int index_ = -1;
   Window* window_ = nullptr;
+  Control* parent_ = nullptr;
   std::string helpTag_;
   Locks locks_;
   Cursor mouseCursor_ = Cursor::StandardPointer;
 };
+
+// The first of `controls` registered under `name`, and with that index unless `index` is negative;
+// null when there is none.
+std::shared_ptr<Control> findControl(const std::vector<std::shared_ptr<Control>>& controls, const std::string& name,
+                                     int index = -1);
 
 }  // namespace fw

@@ -1,6 +1,6 @@
 #include "framework/Label.h"
 
-#include "framework/qt/Peers.h"
+#include "framework/qt/Controls.h"
 
 #include <QLabel>
 
@@ -40,11 +40,7 @@ void Label::setMultiline(bool multiline) {
   native->setAlignment(horizontal | (multiline ? Qt::AlignTop : Qt::AlignVCenter));
 }
 
-void Label::setTextSize(int points) {
-  QFont font = label(*this)->font();
-  if (points > 0) font.setPointSize(points);
-  label(*this)->setFont(font);
-}
+void Label::setTextSize(int points) { detail::setTextSize(label(*this), points); }
 
 void Label::setBold(bool bold) {
   QFont font = label(*this)->font();

@@ -18,6 +18,7 @@ public:
   enum class Align { Default, Left, Center, Right };
   void setTextAlign(Align align);
   void setMultiline(bool multiline);
+  // In the design's points: one point per screen pixel.
   void setTextSize(int points);
   void setBold(bool bold);
   void setUnderline(bool underline);

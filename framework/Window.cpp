@@ -62,7 +62,9 @@ WindowHost::WindowHost(Window& window) : owner(&window) {
 
 void WindowHost::moveEvent(QMoveEvent* event) {
   QWidget::moveEvent(event);
-  if (owner) guarded([this] { owner->Event_Moved(); });
+  // The place given to a hidden window reaches the toolkit as a move when the window is shown:
+  // the window has not moved on the screen, so that is no Moved event.
+  if (owner && isVisible()) guarded([this] { owner->Event_Moved(); });
 }
 
 void WindowHost::changeEvent(QEvent* event) {
@@ -183,9 +185,7 @@ void Window::Constructor() {
   CreateControls();
   open_ = true;
   detail::openWindows().emplace(className_ + "." + className_, shared_from_this());
-  for (auto& control : controls_) {
-    if (control->Open) guarded(control->Open);
-  }
+  for (auto& control : controls_) control->raiseOpen();
   guarded([this] { Event_Open(); });
   if (design_.visible && open_) Show();
 }
@@ -336,18 +336,10 @@ void Window::addControl(const std::string& name, std::shared_ptr<Control> contro
   controls_.push_back(std::move(control));
 }
 
-std::shared_ptr<Control> Window::_ControlByName(const std::string& name) const {
-  for (auto& control : controls_) {
-    if (control->Name() == name) return control;
-  }
-  return nullptr;
-}
+std::shared_ptr<Control> Window::_ControlByName(const std::string& name) const { return findControl(controls_, name); }
 
 std::shared_ptr<Control> Window::_ControlByNameIndex(const std::string& name, int index) const {
-  for (auto& control : controls_) {
-    if (control->Name() == name && control->Index() == index) return control;
-  }
-  return nullptr;
+  return findControl(controls_, name, index);
 }
 
 std::shared_ptr<Window> _GetImplicitWindow(const std::string& qualifiedName) {

@@ -32,6 +32,8 @@ struct ControlPeer {
   virtual ~ControlPeer();
   // Places the native widget into `parent` (a window's content area or a container's).
   virtual void attach(QWidget* parent, Control& owner);
+  // Places the native widget, in its parent's coordinates (a container lays out its controls).
+  virtual void setGeometry(int left, int top, int width, int height);
   QPointer<QWidget> widget;
   Control* owner = nullptr;
 };
