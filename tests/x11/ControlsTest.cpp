@@ -2,11 +2,11 @@
 // changes raise events, radio-button sets, and a container's controls following its size.
 #include "framework/CheckBox.h"
 #include "framework/ContainerControl.h"
-#include "framework/Dispatch.h"
 #include "framework/RadioButton.h"
 #include "framework/Slider.h"
 #include "framework/Window.h"
 #include "framework/testing/ScreenPoint.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/x11_env.h"
 
 #include <gtest/gtest.h>
@@ -27,10 +27,7 @@ std::shared_ptr<TestWindow> shownWindow() {
   auto window = std::make_shared<TestWindow>();
   window->Constructor();
   window->Show();
-  testsupport::waitUntil([] {
-    fw::RuntimeBackgroundTask();
-    return !xserver().windowsNamed("^Controls test$").empty();
-  });
+  testsupport::waitProcessingEvents([] { return !xserver().windowsNamed("^Controls test$").empty(); });
   return window;
 }
 
@@ -114,10 +111,8 @@ TEST(Controls, RadioButtonSetsAreExclusiveEachOnItsOwn) {
     auto point = fw::testing::screenPointOf(*sets[c.set][c.index], 8, 10);
     xserver().xdotool({"mousemove", std::to_string(point.x), std::to_string(point.y), "click", "1"});
     std::string expected = c.set + std::to_string(c.index);
-    EXPECT_TRUE(testsupport::waitUntil([&] {
-      fw::RuntimeBackgroundTask();
-      return !actions.empty() && actions.back() == expected;
-    })) << expected;
+    EXPECT_TRUE(testsupport::waitProcessingEvents([&] { return !actions.empty() && actions.back() == expected; }))
+        << expected;
     EXPECT_EQ(values(), c.values) << expected;
     actions.clear();
   }

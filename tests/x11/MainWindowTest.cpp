@@ -1,12 +1,12 @@
 // The settings window on a real X server, driven by real input (xdotool): what it shows from the
 // settings values, how each control writes its value at once, the folder chooser, and its place.
-#include "framework/Dispatch.h"
 #include "framework/testing/ScreenPoint.h"
 #include "preferences/CheckForUpdateContainerControl.h"
 #include "preferences/MainWindow.h"
 #include "preferences/PreferencesModule.h"
 #include "preferences/ResetPreferencesContainerControl.h"
 #include "tests/support/AppFixture.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/x11_env.h"
 
 #include <gtest/gtest.h>
@@ -29,15 +29,6 @@ const std::string kHint =
     "recorded region and the number of frames per seconds.";
 const std::string kNotAFolder = "You did not select a valid folder.\rThe \"Desktop\" folder will be selected.";
 
-// Runs the toolkit's events until `condition` holds.
-template <typename F>
-bool pumpUntil(F condition) {
-  return testsupport::waitUntil([&] {
-    fw::RuntimeBackgroundTask();
-    return condition();
-  });
-}
-
 // A real click of the pointer at the point (x, y) of the control.
 void click(const fw::Control& control, int x, int y) {
   auto point = fw::testing::screenPointOf(control, x, y);
@@ -53,7 +44,7 @@ void keys(const std::vector<std::string>& names) {
 class SettingsWindow : public testsupport::AppFixture {
 protected:
   void SetUp() override {
-    AppFixture::SetUp();
+    testsupport::AppFixture::SetUp();
     for (const char* name : {"HOME", "XDG_CONFIG_HOME"}) {
       const char* value = std::getenv(name);
       savedEnvironment.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
@@ -83,7 +74,7 @@ protected:
         unsetenv(name.c_str());
       }
     }
-    AppFixture::TearDown();
+    testsupport::AppFixture::TearDown();
   }
 
   static bool mapped() { return !xserver().windowsNamed("^Screen Reel$").empty(); }
@@ -92,14 +83,14 @@ protected:
   std::shared_ptr<class MainWindow> shown() {
     auto window = MainWindow();
     window->Show();
-    EXPECT_TRUE(pumpUntil([] { return mapped(); })) << "the window did not appear";
+    EXPECT_TRUE(testsupport::waitProcessingEvents([] { return mapped(); })) << "the window did not appear";
     return window;
   }
 
   // Takes the window down, so that the next MainWindow() builds a new one from the settings.
   static void closeWindow() {
     if (auto open = fw::_GetImplicitWindow("MainWindow.MainWindow")) open->Close();
-    pumpUntil([] { return !mapped(); });
+    testsupport::waitProcessingEvents([] { return !mapped(); });
   }
 
   testsupport::TempDir home;
@@ -244,7 +235,7 @@ TEST_F(SettingsWindow, UpdateBoxShowsTheStoredSetting) {
 // Clicks on the slider's thumb (at 10 of 1 to 30) give it the keyboard without moving it.
 void focusSlider(class MainWindow& window) {
   click(*window.FramesPerSecondSlider(), 65, 10);
-  ASSERT_TRUE(pumpUntil([&] { return window.FramesPerSecondSlider()->Value() == 10; }));
+  ASSERT_TRUE(testsupport::waitProcessingEvents([&] { return window.FramesPerSecondSlider()->Value() == 10; }));
 }
 
 TEST_F(SettingsWindow, SliderKeysWriteTheRateAndTheLabelAtOnce) {
@@ -259,7 +250,7 @@ TEST_F(SettingsWindow, SliderKeysWriteTheRateAndTheLabelAtOnce) {
   focusSlider(*window);
   for (const auto& step : steps) {
     keys(step.keys);
-    EXPECT_TRUE(pumpUntil([&] { return prefs::numberOfFramesPerSecond_ == step.rate; }))
+    EXPECT_TRUE(testsupport::waitProcessingEvents([&] { return prefs::numberOfFramesPerSecond_ == step.rate; }))
         << step.keys.front() << ": " << prefs::numberOfFramesPerSecond_;
     EXPECT_EQ(window->FramesPerSecondSlider()->Value(), step.rate);
     EXPECT_EQ(window->FramesPerSecondLabel()->Text(), std::to_string(step.rate) + " frames per second.");
@@ -276,11 +267,11 @@ TEST_F(SettingsWindow, DraggingTheThumbWritesTheRateWhileItMoves) {
   for (auto [point, rate] : {std::pair{beyondRight, 30}, std::pair{beyondLeft, 1}}) {
     xserver().xdotool({"mousemove", std::to_string(point.x), std::to_string(point.y)});
     // Still held: the setting and the label follow the thumb.
-    EXPECT_TRUE(pumpUntil([&] { return prefs::numberOfFramesPerSecond_ == rate; })) << prefs::numberOfFramesPerSecond_;
+    EXPECT_TRUE(testsupport::waitProcessingEvents([&] { return prefs::numberOfFramesPerSecond_ == rate; })) << prefs::numberOfFramesPerSecond_;
     EXPECT_EQ(window->FramesPerSecondLabel()->Text(), std::to_string(rate) + " frames per second.");
   }
   xserver().xdotool({"mouseup", "1"});
-  pumpUntil([] { return true; });
+  testsupport::waitProcessingEvents([] { return true; });
   EXPECT_EQ(prefs::numberOfFramesPerSecond_, 1);
 }
 
@@ -298,7 +289,7 @@ TEST_F(SettingsWindow, RadioButtonsWriteTheirSettingAtOnceEachSetOnItsOwn) {
   for (const auto& c : clicks) {
     SCOPED_TRACE(c.set + " " + std::to_string(c.index));
     click(*window->control<fw::RadioButton>(c.set, c.index), 8, 10);
-    EXPECT_TRUE(pumpUntil([&] { return prefs::framing_ == c.framing && prefs::mouse_ == c.mouse; }))
+    EXPECT_TRUE(testsupport::waitProcessingEvents([&] { return prefs::framing_ == c.framing && prefs::mouse_ == c.mouse; }))
         << prefs::framing_ << " " << prefs::mouse_;
     EXPECT_EQ(window->FramingRadioButton(c.framing)->Value(), true);
     EXPECT_EQ(window->FramingRadioButton(1 - c.framing)->Value(), false);
@@ -317,7 +308,7 @@ TEST_F(SettingsWindow, AStoredFramingOutsideTheSetStaysUntilAMemberIsClicked) {
   EXPECT_EQ(prefs::framing_, 7);
   EXPECT_EQ(prefs::mouse_, 3);
   click(*window->FramingRadioButton(0), 8, 10);
-  EXPECT_TRUE(pumpUntil([] { return prefs::framing_ == 0; }));
+  EXPECT_TRUE(testsupport::waitProcessingEvents([] { return prefs::framing_ == 0; }));
   EXPECT_EQ(prefs::mouse_, 3);
 }
 
@@ -340,7 +331,7 @@ TEST_F(SettingsWindow, AFurtherSetMemberTakesMemberZerosDesignAndHandlers) {
     EXPECT_FALSE(extra.Value());
     // Lying over member 0, it takes the click and writes through the set's handler.
     click(extra, 8, 10);
-    EXPECT_TRUE(pumpUntil([&] { return extra.Value(); }));
+    EXPECT_TRUE(testsupport::waitProcessingEvents([&] { return extra.Value(); }));
   }
   EXPECT_EQ(prefs::framing_, 0);
   EXPECT_EQ(prefs::mouse_, 0);
@@ -361,7 +352,7 @@ TEST_F(SettingsWindow, CheckBoxesTickAndUntickTheirSettingAtOnce) {
   for (size_t i = 0; i < clicks.size(); ++i) {
     SCOPED_TRACE("click " + std::to_string(i));
     click(*clicks[i].box, 8, 10);
-    EXPECT_TRUE(pumpUntil([&] {
+    EXPECT_TRUE(testsupport::waitProcessingEvents([&] {
       return prefs::checkForUpdate_ == clicks[i].update && prefs::resetPreferences_ == clicks[i].reset;
     })) << prefs::checkForUpdate_
         << " " << prefs::resetPreferences_;
@@ -383,7 +374,7 @@ TEST_F(SettingsWindow, NothingReachesTheSettingsFileWhileItIsUsed) {
   click(*window->MainCheckForUpdateContainerControl()->CheckCheckBox(), 8, 10);
   click(*window->MainResetPreferencesContainerContro()->ResetCheckBox(), 8, 10);
   click(*window->ChangeFolderBevelButton(), 75, 10);
-  ASSERT_TRUE(pumpUntil([&] {
+  ASSERT_TRUE(testsupport::waitProcessingEvents([&] {
     return prefs::numberOfFramesPerSecond_ == 30 && prefs::framing_ == 1 && prefs::checkForUpdate_ &&
            prefs::resetPreferences_ && prefs::destinationFolder_ == chosen.path();
   }));
@@ -420,7 +411,7 @@ TEST_F(SettingsWindow, ChangeFolderTakesAChosenFolderAndTheDesktopOtherwise) {
     messages.clear();
     fw::testing::setSelectFolderHook([&] { return c.answer; });
     click(*window->ChangeFolderBevelButton(), 75, 10);
-    EXPECT_TRUE(pumpUntil([&] { return prefs::destinationFolder_ != before; }));
+    EXPECT_TRUE(testsupport::waitProcessingEvents([&] { return prefs::destinationFolder_ != before; }));
     EXPECT_EQ(prefs::destinationFolder_, c.destination);
     EXPECT_EQ(window->DestinationLabel()->Text(), c.label);
     EXPECT_EQ(window->DestinationLabel()->HelpTag(), c.destination);
@@ -446,7 +437,7 @@ TEST_F(SettingsWindow, TheDesktopsFolderChooserCancelledWithEscapeMeansTheDeskto
     xserver().xdotool({"key", "--clearmodifiers", "Escape"});
   });
   click(*window->ChangeFolderBevelButton(), 75, 10);
-  bool answered = pumpUntil([&] { return !messages.empty(); });
+  bool answered = testsupport::waitProcessingEvents([&] { return !messages.empty(); });
   person.join();
   ASSERT_TRUE(answered);
   EXPECT_EQ(messages, std::vector<std::string>{kNotAFolder});
@@ -465,7 +456,7 @@ TEST_F(SettingsWindow, ADeletedDestinationFolderShowsAnEmptyLabelUntilOneIsChose
   std::filesystem::create_directories(home.file("Movies"));
   fw::testing::setSelectFolderHook([&] { return std::optional<std::string>(home.file("Movies")); });
   click(*window->ChangeFolderBevelButton(), 75, 10);
-  EXPECT_TRUE(pumpUntil([&] { return window->DestinationLabel()->Text() == "Movies"; }));
+  EXPECT_TRUE(testsupport::waitProcessingEvents([&] { return window->DestinationLabel()->Text() == "Movies"; }));
   EXPECT_EQ(window->DestinationLabel()->HelpTag(), home.file("Movies"));
 }
 
@@ -476,20 +467,20 @@ TEST_F(SettingsWindow, OKOrReturnHidesTheWindowWhichComesBackAsItWas) {
     auto window = shown();
     focusSlider(*window);
     keys({"Right"});
-    ASSERT_TRUE(pumpUntil([] { return prefs::numberOfFramesPerSecond_ == 11; }));
+    ASSERT_TRUE(testsupport::waitProcessingEvents([] { return prefs::numberOfFramesPerSecond_ == 11; }));
     if (byKey) {
       keys({"Return"});
     } else {
       click(*window->OKPushButton(), 25, 10);
     }
-    EXPECT_TRUE(pumpUntil([] { return !mapped(); }));
+    EXPECT_TRUE(testsupport::waitProcessingEvents([] { return !mapped(); }));
     EXPECT_FALSE(window->Visible());
     // Hidden, it is still the open window; its controls are not read from the settings again.
     EXPECT_EQ(MainWindow(), window);
     prefs::framing_ = 1;
     prefs::numberOfFramesPerSecond_ = 20;
     MainWindow()->Show();
-    EXPECT_TRUE(pumpUntil([] { return mapped(); }));
+    EXPECT_TRUE(testsupport::waitProcessingEvents([] { return mapped(); }));
     EXPECT_EQ(MainWindow(), window);
     EXPECT_TRUE(window->FramingRadioButton(0)->Value());
     EXPECT_EQ(window->FramesPerSecondSlider()->Value(), 11);
@@ -552,12 +543,12 @@ TEST_F(SettingsWindow, MovingTheWindowStoresItsPlaceWhichAHideKeeps) {
   auto window = shown();
   const std::string id = xserver().windowsNamed("^Screen Reel$").front();
   xserver().xdotool({"windowmove", "--sync", id, "333", "222"});
-  EXPECT_TRUE(pumpUntil([] { return prefs::mainWindowLeft_ == 333 && prefs::mainWindowTop_ == 222; }))
+  EXPECT_TRUE(testsupport::waitProcessingEvents([] { return prefs::mainWindowLeft_ == 333 && prefs::mainWindowTop_ == 222; }))
       << prefs::mainWindowLeft_ << "," << prefs::mainWindowTop_;
   click(*window->OKPushButton(), 25, 10);
-  ASSERT_TRUE(pumpUntil([] { return !mapped(); }));
+  ASSERT_TRUE(testsupport::waitProcessingEvents([] { return !mapped(); }));
   MainWindow()->Show();
-  ASSERT_TRUE(pumpUntil([] { return mapped(); }));
+  ASSERT_TRUE(testsupport::waitProcessingEvents([] { return mapped(); }));
   EXPECT_EQ(window->Left(), 333);
   EXPECT_EQ(window->Top(), 222);
   EXPECT_EQ(prefs::mainWindowLeft_, 333);

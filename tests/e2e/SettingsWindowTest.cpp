@@ -1,0 +1,143 @@
+// The real program's settings window, driven with real input: what the user sets in it reaches the
+// settings file at quit, and a ticked reset keeps the file from being written.
+#include "tests/support/Process.h"
+#include "tests/support/XServer.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <map>
+#include <sstream>
+
+namespace {
+
+using namespace std::chrono_literals;
+using testsupport::Process;
+
+// Content-area places of the controls clicked here (the window is 420 by 490).
+struct Point {
+  int x, y;
+};
+constexpr Point kSliderThumbAt10 = {85, 40};
+constexpr Point kFollowTheMouse = {228, 100};
+constexpr Point kHide = {28, 160};
+constexpr Point kUpdateBox = {18, 410};
+constexpr Point kResetBox = {18, 440};
+constexpr Point kOK = {385, 470};
+constexpr int kContentHeight = 490;
+
+// One run of the program in its own home, on its own X server, without a settings file at first.
+class Launch {
+ public:
+  Launch(const testsupport::XServer& x, const testsupport::TempDir& home)
+      : x_(x),
+        recorder_({RECORDER_EXECUTABLE},
+                  {{"DISPLAY", x.display()}, {"HOME", home.path()}, {"XDG_CONFIG_HOME", home.file(".config")}}) {}
+
+  // The settings window of this run, once it is on the screen; empty when none appears.
+  std::string settingsWindow() {
+    std::string id;
+    testsupport::waitUntil([&] {
+      auto found =
+          x_.xdotool({"search", "--onlyvisible", "--pid", std::to_string(recorder_.pid()), "--name", "^Screen Reel$"});
+      id = found.output.substr(0, found.output.find('\n'));
+      return !id.empty();
+    });
+    return id;
+  }
+
+  // A real click at a point of the window's content area (below its menu bar, when it has one).
+  void click(const std::string& window, Point point) const {
+    std::map<std::string, int> geometry;
+    std::istringstream lines(x_.xdotool({"getwindowgeometry", "--shell", window}).output);
+    for (std::string line; std::getline(lines, line);) {
+      auto eq = line.find('=');
+      if (eq != std::string::npos && line.substr(0, eq) != "WINDOW")
+        geometry[line.substr(0, eq)] = std::stoi(line.substr(eq + 1));
+    }
+    int left = geometry["X"], top = geometry["Y"] + geometry["HEIGHT"] - kContentHeight;
+    x_.xdotool({"mousemove", std::to_string(left + point.x), std::to_string(top + point.y), "click", "1"});
+  }
+
+  // OK hides the window once every earlier input has been handled (the program takes its input in order).
+  bool pressOK(const std::string& window) {
+    click(window, kOK);
+    return testsupport::waitUntil([&] { return x_.windowsNamed("^Screen Reel$").empty(); });
+  }
+
+  std::optional<int> quit() {
+    recorder_.signal(SIGTERM);
+    return recorder_.wait(20s);
+  }
+
+ private:
+  const testsupport::XServer& x_;
+  Process recorder_;
+};
+
+std::map<std::string, std::string> settingsIn(const std::string& path) {
+  std::map<std::string, std::string> values;
+  std::istringstream lines(testsupport::readFile(path));
+  for (std::string line; std::getline(lines, line);) {
+    auto split = line.find(" = ");
+    if (split != std::string::npos) values[line.substr(0, split)] = line.substr(split + 3);
+  }
+  return values;
+}
+
+TEST(SettingsWindowProgram, WhatTheUserSetsAndWhereTheWindowWasMovedReachTheFileAtQuit) {
+  testsupport::XServer x;
+  testsupport::TempDir home;
+  const std::string file = home.file(".config/Screen Reel");
+  Launch launch(x, home);
+  std::string window = launch.settingsWindow();
+  ASSERT_FALSE(window.empty()) << "the first launch showed no settings window";
+  x.xdotool({"windowmove", "--sync", window, "250", "180"});
+  launch.click(window, kFollowTheMouse);
+  launch.click(window, kHide);
+  launch.click(window, kUpdateBox);
+  launch.click(window, kSliderThumbAt10);
+  x.xdotool({"key", "--clearmodifiers", "End"});
+  ASSERT_TRUE(launch.pressOK(window));
+  EXPECT_FALSE(testsupport::fileExists(file)) << "written before quit";
+  auto status = launch.quit();
+  ASSERT_TRUE(status.has_value()) << "did not quit";
+  EXPECT_EQ(*status, 0);
+  auto values = settingsIn(file);
+  const std::map<std::string, std::string> expected = {
+      {"MAINWINDOWLEFT", "250"}, {"MAINWINDOWTOP", "180"}, {"NUMBEROFFRAMESPERSECOND", "30"},
+      {"FRAMING", "1"},          {"MOUSE", "0"},           {"CHECKFORUPDATE", "True"},
+  };
+  for (const auto& [key, value] : expected) EXPECT_EQ(values[key], value) << key;
+}
+
+TEST(SettingsWindowProgram, ATickedResetKeepsTheFileUnwrittenAndUntickedAgainLetsItBeWritten) {
+  struct Case {
+    int resetClicks;
+    bool fileWritten;
+  };
+  for (const auto& c : {Case{1, false}, Case{2, true}}) {
+    SCOPED_TRACE(std::to_string(c.resetClicks) + " clicks on the reset box");
+    testsupport::XServer x;
+    testsupport::TempDir home;
+    const std::string file = home.file(".config/Screen Reel");
+    {
+      Launch launch(x, home);
+      std::string window = launch.settingsWindow();
+      ASSERT_FALSE(window.empty());
+      for (int i = 0; i < c.resetClicks; ++i) launch.click(window, kResetBox);
+      ASSERT_TRUE(launch.pressOK(window));
+      auto status = launch.quit();
+      ASSERT_TRUE(status.has_value());
+      EXPECT_EQ(*status, 0);
+    }
+    EXPECT_EQ(testsupport::fileExists(file), c.fileWritten);
+    if (c.fileWritten) continue;
+    // Nothing was kept: the next launch starts from the defaults and opens the window again.
+    Launch next(x, home);
+    EXPECT_FALSE(next.settingsWindow().empty());
+    next.quit();
+  }
+}
+
+}  // namespace
