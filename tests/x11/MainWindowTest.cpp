@@ -267,7 +267,8 @@ TEST_F(SettingsWindow, DraggingTheThumbWritesTheRateWhileItMoves) {
   for (auto [point, rate] : {std::pair{beyondRight, 30}, std::pair{beyondLeft, 1}}) {
     xserver().xdotool({"mousemove", std::to_string(point.x), std::to_string(point.y)});
     // Still held: the setting and the label follow the thumb.
-    EXPECT_TRUE(testsupport::waitProcessingEvents([&] { return prefs::numberOfFramesPerSecond_ == rate; })) << prefs::numberOfFramesPerSecond_;
+    EXPECT_TRUE(testsupport::waitProcessingEvents([&] { return prefs::numberOfFramesPerSecond_ == rate; }))
+        << prefs::numberOfFramesPerSecond_;
     EXPECT_EQ(window->FramesPerSecondLabel()->Text(), std::to_string(rate) + " frames per second.");
   }
   xserver().xdotool({"mouseup", "1"});
@@ -289,8 +290,10 @@ TEST_F(SettingsWindow, RadioButtonsWriteTheirSettingAtOnceEachSetOnItsOwn) {
   for (const auto& c : clicks) {
     SCOPED_TRACE(c.set + " " + std::to_string(c.index));
     click(*window->control<fw::RadioButton>(c.set, c.index), 8, 10);
-    EXPECT_TRUE(testsupport::waitProcessingEvents([&] { return prefs::framing_ == c.framing && prefs::mouse_ == c.mouse; }))
-        << prefs::framing_ << " " << prefs::mouse_;
+    EXPECT_TRUE(testsupport::waitProcessingEvents([&] {
+      return prefs::framing_ == c.framing && prefs::mouse_ == c.mouse;
+    })) << prefs::framing_
+        << " " << prefs::mouse_;
     EXPECT_EQ(window->FramingRadioButton(c.framing)->Value(), true);
     EXPECT_EQ(window->FramingRadioButton(1 - c.framing)->Value(), false);
     EXPECT_EQ(window->MouseRadioButton(c.mouse)->Value(), true);
@@ -359,6 +362,20 @@ TEST_F(SettingsWindow, CheckBoxesTickAndUntickTheirSettingAtOnce) {
     EXPECT_EQ(update->Value(), clicks[i].update);
     EXPECT_EQ(reset->Value(), clicks[i].reset);
   }
+}
+
+TEST_F(SettingsWindow, ANewWindowUnderThePointerAfterTheOldOneWasClosedIsHarmless) {
+  {
+    auto window = shown();
+    click(*window->MainCheckForUpdateContainerControl()->CheckCheckBox(), 8, 10);
+    ASSERT_TRUE(testsupport::waitProcessingEvents([] { return prefs::checkForUpdate_; }));
+  }
+  // Gone with its controls; the toolkit's widgets of the old window still get the pointer's leave.
+  closeWindow();
+  auto window = shown();
+  focusSlider(*window);
+  keys({"Right"});
+  EXPECT_TRUE(testsupport::waitProcessingEvents([] { return prefs::numberOfFramesPerSecond_ == 11; }));
 }
 
 TEST_F(SettingsWindow, NothingReachesTheSettingsFileWhileItIsUsed) {
@@ -543,8 +560,10 @@ TEST_F(SettingsWindow, MovingTheWindowStoresItsPlaceWhichAHideKeeps) {
   auto window = shown();
   const std::string id = xserver().windowsNamed("^Screen Reel$").front();
   xserver().xdotool({"windowmove", "--sync", id, "333", "222"});
-  EXPECT_TRUE(testsupport::waitProcessingEvents([] { return prefs::mainWindowLeft_ == 333 && prefs::mainWindowTop_ == 222; }))
-      << prefs::mainWindowLeft_ << "," << prefs::mainWindowTop_;
+  EXPECT_TRUE(testsupport::waitProcessingEvents([] {
+    return prefs::mainWindowLeft_ == 333 && prefs::mainWindowTop_ == 222;
+  })) << prefs::mainWindowLeft_
+      << "," << prefs::mainWindowTop_;
   click(*window->OKPushButton(), 25, 10);
   ASSERT_TRUE(testsupport::waitProcessingEvents([] { return !mapped(); }));
   MainWindow()->Show();
