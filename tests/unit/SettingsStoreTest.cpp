@@ -5,6 +5,7 @@
 #include "preferences/CommonPreferencesModule.h"
 #include "preferences/PreferencesModule.h"
 #include "tests/support/AppFixture.h"
+#include "tests/support/FileFailures.h"
 #include "tests/support/Process.h"
 
 #include <gtest/gtest.h>
@@ -323,41 +324,8 @@ TEST_F(SettingsStore, ConfigurationFolderThatCannotBeMadeIsReportedAndNothingIsW
   EXPECT_EQ(testsupport::readFile(dir_.file("plain")), "x");
 }
 
-// Root passes over permission bits; without this power a read-only folder is read-only to it too.
-class WithoutPermissionOverride {
-public:
-  WithoutPermissionOverride() {
-    ::syscall(SYS_capget, &header_, saved_);
-    __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
-    reduced[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
-    ::syscall(SYS_capset, &header_, reduced);
-  }
-  ~WithoutPermissionOverride() { ::syscall(SYS_capset, &header_, saved_); }
-
-private:
-  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
-  __user_cap_data_struct saved_[2]{};
-};
-
-// Files of this process may grow to `bytes`; writing beyond fails (EFBIG) as on a full disk.
-class FileSizeLimit {
-public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &saved_);
-    rlimit limited = saved_;
-    limited.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limited);
-    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, oldHandler_);
-  }
-
-private:
-  rlimit saved_{};
-  void (*oldHandler_)(int) = nullptr;
-};
+using testsupport::FileSizeLimit;
+using testsupport::WithoutPermissionOverride;
 
 TEST_F(SettingsStore, FailedWriteIsReportedAndKeepsThePreviousFileWhole) {
   const std::string previous = "MOUSE = 0\nFRAMING = 1\n";
