@@ -7,6 +7,7 @@
 #include "framework/Window.h"
 #include "framework/testing/TestHooks.h"
 #include "preferences/MainWindow.h"
+#include "tests/support/CommandCountingApp.h"
 #include "tests/support/Process.h"
 
 #include <gtest/gtest.h>
@@ -101,15 +102,6 @@ TEST(MenuBar, TranslationFileReplacesOneTextAndLeavesTheOthers) {
   EXPECT_EQ(record->Text(), "Record");
 }
 
-// The application with the start, stop and quit commands counted instead of carried out.
-class ObservedApp : public App {
-public:
-  void startRecording() override { ++starts; }
-  void stopRecording() override { ++stops; }
-  int starts = 0;
-  int stops = 0;
-};
-
 // A plain visible window, to see whether the application is brought to the front.
 class PlainWindow : public fw::Window {
 public:
@@ -118,7 +110,7 @@ public:
 };
 
 TEST(MenuHandlers, RecordEntriesCallStartAndStopAnswerFalseAndLeaveTheApplicationHidden) {
-  ObservedApp application;
+  testsupport::CommandCountingApp application;
   fw::registerApplication(&application);
   auto window = std::make_shared<PlainWindow>();
   window->Constructor();

@@ -14,14 +14,14 @@ namespace {
 class StatusIcon : public testsupport::AppFixture {
 protected:
   void SetUp() override {
-    AppFixture::SetUp();
+    testsupport::AppFixture::SetUp();
     // 20 by 20 pictures of one colour each, with one white pixel at 5,5.
     fw::testing::setResourcesFolder(std::string(RECORDER_SOURCE_DIR) + "/tests/data/pictures");
     AppTestAccess::nSStatusItem(*application) = std::make_shared<fw::StatusItem>();
   }
   void TearDown() override {
     fw::testing::setResourcesFolder(std::nullopt);
-    AppFixture::TearDown();
+    testsupport::AppFixture::TearDown();
   }
   std::shared_ptr<fw::Picture> icon() { return AppTestAccess::nSStatusItem(*application)->image(); }
 };

@@ -2,7 +2,7 @@
 #include "framework/BundleInfo.h"
 #include "framework/System.h"
 #include "tests/support/Process.h"
-#include "tests/support/PumpUntil.h"
+#include "tests/support/EventWait.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ TEST(ShowURL, GivesTheOpenerOneArgumentTheAddressWithHttpInFront) {
 
   const std::string address = std::string(fw::bundle::kWebsiteHost) + "/contacts.php";
   fw::ShowURL(address);
-  ASSERT_TRUE(testsupport::pumpUntil([&] { return testsupport::fileExists(arguments); }));
+  ASSERT_TRUE(testsupport::waitProcessingEvents([&] { return testsupport::fileExists(arguments); }));
   EXPECT_EQ(testsupport::readFile(arguments), "http://" + address + "\n");
   setenv("PATH", path.c_str(), 1);
 }

@@ -10,7 +10,7 @@
 #include "app/App.h"
 #include "framework/testing/TestHooks.h"
 #include "tests/support/AppTestAccess.h"
-#include "tests/support/PumpUntil.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/x11_env.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-using testsupport::pumpUntil;
+using testsupport::waitProcessingEvents;
 
 // The application with the start, stop and quit commands counted instead of carried out.
 class ObservedApp : public App {
@@ -46,7 +46,7 @@ protected:
     fw::registerApplication(&application);
     AppTestAccess::createStatusItem(application);
     ASSERT_TRUE(messages.empty()) << messages.front();
-    ASSERT_TRUE(pumpUntil([&] { return (icon = testsupport::xserver().dockedTrayIcon()).has_value(); }))
+    ASSERT_TRUE(waitProcessingEvents([&] { return (icon = testsupport::xserver().dockedTrayIcon()).has_value(); }))
         << "the icon docks in the tray";
   }
   void TearDown() override {
@@ -69,7 +69,7 @@ protected:
 TEST_F(StatusItemInTray, DocksWithTheTooltipAndTheSevenEntries) {
   const std::string tooltip = "Screen Reel " + fw::Str(application.MajorVersion) + "." + fw::Str(application.MinorVersion);
   moveOverIcon();
-  EXPECT_TRUE(pumpUntil([&] { return fw::testing::shownToolTip() == tooltip; }))
+  EXPECT_TRUE(waitProcessingEvents([&] { return fw::testing::shownToolTip() == tooltip; }))
       << "shown: \"" << fw::testing::shownToolTip() << "\"";
 
   auto item = AppTestAccess::nSStatusItem(application);
@@ -137,7 +137,7 @@ TEST_F(StatusItemInTray, EachEntryChosenFromTheMenuGivesItsCommand) {
     moveOverIcon(side);
     // Press and release apart, as a hand does: the menu is open before the button comes up.
     testsupport::xserver().xdotool({"mousedown", c.button});
-    bool opened = pumpUntil(fw::testing::popupMenuShown);
+    bool opened = waitProcessingEvents(fw::testing::popupMenuShown);
     testsupport::xserver().xdotool({"mouseup", c.button});
     ASSERT_TRUE(opened) << "button " << c.button << " opens the menu";
     std::vector<std::string> keys = {"key", "--delay", "50"};
@@ -146,11 +146,11 @@ TEST_F(StatusItemInTray, EachEntryChosenFromTheMenuGivesItsCommand) {
     testsupport::xserver().xdotool(keys);
 
     if (!c.command.empty()) {
-      EXPECT_TRUE(pumpUntil([&] { return !application.commands.empty(); })) << c.command;
+      EXPECT_TRUE(waitProcessingEvents([&] { return !application.commands.empty(); })) << c.command;
       EXPECT_EQ(application.commands, std::vector<std::string>{c.command});
     } else {
       std::shared_ptr<fw::Window> shown;
-      EXPECT_TRUE(pumpUntil([&] {
+      EXPECT_TRUE(waitProcessingEvents([&] {
         shown = fw::_GetImplicitWindow(c.window + "." + c.window);
         return shown && shown->Visible();
       })) << c.window;

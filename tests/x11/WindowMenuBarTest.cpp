@@ -4,7 +4,7 @@
 #include "framework/Window.h"
 #include "framework/testing/Popups.h"
 #include "framework/testing/TestHooks.h"
-#include "tests/support/PumpUntil.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/x11_env.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-using testsupport::pumpUntil;
+using testsupport::waitProcessingEvents;
 
 class BarWindow : public fw::Window {
 public:
@@ -58,15 +58,15 @@ TEST(WindowMenuBar, EntriesChosenInTheWindowsBarReachTheirHandlers) {
     auto window = std::make_shared<BarWindow>();
     window->Constructor();
     std::vector<std::string> ids;
-    ASSERT_TRUE(pumpUntil([&] { return !(ids = testsupport::xserver().windowsNamed("^Bar window$")).empty(); }));
+    ASSERT_TRUE(waitProcessingEvents([&] { return !(ids = testsupport::xserver().windowsNamed("^Bar window$")).empty(); }));
     auto [x, y] = placeOf(ids.front());
     auto& xs = testsupport::xserver();
     xs.xdotool({"mousemove", std::to_string(x + 12), std::to_string(y + 8), "click", "1"});
-    ASSERT_TRUE(pumpUntil(fw::testing::popupMenuShown)) << "the first menu opens";
+    ASSERT_TRUE(waitProcessingEvents(fw::testing::popupMenuShown)) << "the first menu opens";
     std::vector<std::string> keys = {"key", "--delay", "50"};
     keys.insert(keys.end(), c.keys.begin(), c.keys.end());
     xs.xdotool(keys);
-    bool reached = pumpUntil([&] { return !addresses.empty() || application->isQuitting(); });
+    bool reached = waitProcessingEvents([&] { return !addresses.empty() || application->isQuitting(); });
     EXPECT_TRUE(reached);
     EXPECT_EQ(addresses, c.address.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.address});
     EXPECT_EQ(application->isQuitting(), c.quits);
@@ -88,10 +88,10 @@ TEST(WindowMenuBar, CommandShortcutsAreControlKeysOfTheWindow) {
   auto window = std::make_shared<BarWindow>();
   window->Constructor();
   std::vector<std::string> ids;
-  ASSERT_TRUE(pumpUntil([&] { return !(ids = testsupport::xserver().windowsNamed("^Bar window$")).empty(); }));
+  ASSERT_TRUE(waitProcessingEvents([&] { return !(ids = testsupport::xserver().windowsNamed("^Bar window$")).empty(); }));
   testsupport::xserver().xdotool({"windowfocus", "--sync", ids.front()});
   testsupport::xserver().xdotool({"key", "--delay", "50", "ctrl+x", "ctrl+c", "ctrl+v", "ctrl+a"});
-  EXPECT_TRUE(pumpUntil([&] { return chosen.size() == 4; }));
+  EXPECT_TRUE(waitProcessingEvents([&] { return chosen.size() == 4; }));
   EXPECT_EQ(chosen, (std::vector<std::string>{"EditCut", "EditCopy", "EditPaste", "EditSelectAll"}));
   window->Close();
   fw::registerApplication(nullptr);
