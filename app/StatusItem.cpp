@@ -14,8 +14,9 @@
 
 namespace {
 
-// Control+Option+Command, the modifiers of the start and stop entries (and of the hot keys).
-constexpr std::int32_t kRecordModifierMask = 0x1C0000;
+// Control+Option+Command (0x1C0000), the modifiers of the start and stop entries and of the hot keys.
+constexpr std::int32_t kRecordModifierMask =
+    fw::StatusMenuItem::kControlKeyMask | fw::StatusMenuItem::kOptionKeyMask | fw::StatusMenuItem::kCommandKeyMask;
 
 // Every icon is a new 18 by 18 picture with the state's picture drawn in at its own size; what
 // lies beyond 18 by 18 pixels is cut off. A missing picture leaves the icon blank.
