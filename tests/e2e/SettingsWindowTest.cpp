@@ -87,6 +87,7 @@ std::map<std::string, std::string> settingsIn(const std::string& path) {
 
 TEST(SettingsWindowProgram, WhatTheUserSetsAndWhereTheWindowWasMovedReachTheFileAtQuit) {
   testsupport::XServer x;
+  x.startTray();  // without a tray the program reports the missing tray and quits by itself
   testsupport::TempDir home;
   const std::string file = home.file(".config/Screen Reel");
   Launch launch(x, home);
@@ -119,6 +120,7 @@ TEST(SettingsWindowProgram, ATickedResetKeepsTheFileUnwrittenAndUntickedAgainLet
   for (const auto& c : {Case{1, false}, Case{2, true}}) {
     SCOPED_TRACE(std::to_string(c.resetClicks) + " clicks on the reset box");
     testsupport::XServer x;
+    x.startTray();
     testsupport::TempDir home;
     const std::string file = home.file(".config/Screen Reel");
     {

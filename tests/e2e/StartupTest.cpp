@@ -20,6 +20,8 @@ TEST(Startup, WithoutAnXDisplayItSaysSoOnOneLineAndExitsNonZero) {
 
 TEST(Startup, SigtermQuitsCleanlyWithStatusZero) {
   testsupport::XServer x;
+  // A desktop with a tray: without one the program reports the missing tray and quits by itself.
+  x.startTray();
   testsupport::TempDir home;
   Process recorder({RECORDER_EXECUTABLE},
                    {{"DISPLAY", x.display()}, {"HOME", home.path()}, {"XDG_CONFIG_HOME", home.file(".config")}});

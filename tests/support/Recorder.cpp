@@ -2,7 +2,6 @@
 
 #include <csignal>
 #include <filesystem>
-#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -77,17 +76,32 @@ void RecorderSession::drag(int x1, int y1, int x2, int y2) const {
   x_->xdotool({"mouseup", "1"});
 }
 
-void RecorderSession::chooseStatusMenuEntry(int position) const {
+bool RecorderSession::chooseStatusMenuEntry(int position, const std::string& button) const {
   auto icon = trayIcon();
-  if (!icon) return;
-  x_->xdotool({"mousemove", "--sync", std::to_string(icon->left + icon->width / 2),
+  if (!icon) return false;
+  clickSide_ = -clickSide_;
+  x_->xdotool({"mousemove", "--sync", std::to_string(icon->left + icon->width / 2 + 5 * clickSide_),
                std::to_string(icon->top + icon->height / 2)});
-  x_->xdotool({"click", "3"});
-  std::this_thread::sleep_for(500ms);
-  std::vector<std::string> keys = {"key"};
+  // Press and release apart, as a hand does: the menu is open before the button comes up.
+  x_->xdotool({"mousedown", button});
+  bool opened = waitUntil([&] { return statusMenuShown(); });
+  x_->xdotool({"mouseup", button});
+  if (!opened) return false;
+  std::vector<std::string> keys = {"key", "--delay", "50"};
   for (int i = 0; i < position; ++i) keys.push_back("Down");
   keys.push_back("Return");
   x_->xdotool(keys);
+  return true;
+}
+
+bool RecorderSession::statusMenuShown() const {
+  for (const auto& window : visibleWindows()) {
+    std::istringstream lines(x_->xdotool({"getwindowgeometry", "--shell", window}).output);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("HEIGHT=", 0) == 0 && std::stoi(line.substr(7)) > 60) return true;
+    }
+  }
+  return false;
 }
 
 std::vector<std::string> RecorderSession::visibleWindows() const {
@@ -109,19 +123,9 @@ std::uint32_t RecorderSession::screenPixel(int x, int y) const {
 }
 
 std::optional<RecorderSession::Rect> RecorderSession::trayIcon() const {
-  // The docked icon is the program's small window inside the tray: its line in the tree carries
-  // the program's class and its absolute place.
-  auto tree = x_->x({"xwininfo", "-root", "-tree"});
-  static const std::regex line(R"rx(\("recorder" "[^"]*"\)\s+(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+))rx");
-  std::istringstream lines(tree.output);
-  for (std::string text; std::getline(lines, text);) {
-    std::smatch m;
-    if (!std::regex_search(text, m, line)) continue;
-    int w = std::stoi(m[1]), h = std::stoi(m[2]);
-    int ax = std::stoi(m[3]), ay = std::stoi(m[4]);
-    if (w <= 64 && h <= 64 && w > 1 && ay > x_->height() - 64) return Rect{ax, ay, w, h};
-  }
-  return std::nullopt;
+  auto icon = x_->dockedTrayIcon();
+  if (!icon) return std::nullopt;
+  return Rect{icon->x, icon->y, icon->width, icon->height};
 }
 
 bool RecorderSession::waitForMovie(int number, std::chrono::milliseconds limit) const {

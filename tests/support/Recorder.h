@@ -45,9 +45,12 @@ public:
   void pressStopHotKey() const;
   // Presses at (x1, y1), drags in steps to (x2, y2) and releases.
   void drag(int x1, int y1, int x2, int y2) const;
-  // Opens the status item's menu and chooses the entry at `position` (1 for the first item,
-  // separators not counted).
-  void chooseStatusMenuEntry(int position) const;
+  // Opens the status item's menu with a click of `button` ("3" right, "1" left) and chooses the
+  // entry at `position` (1 for the first item, separators not counted). Answers whether the menu
+  // opened.
+  bool chooseStatusMenuEntry(int position, const std::string& button = "3") const;
+  // Whether the program shows a menu: one of its windows taller than an icon or a tooltip.
+  bool statusMenuShown() const;
 
   // Visible windows of the program.
   std::vector<std::string> visibleWindows() const;
@@ -68,6 +71,9 @@ private:
   std::unique_ptr<Process> scene_;
   std::unique_ptr<Process> recorder_;
   bool withTray_;
+  // Clicks in quick succession land on alternate sides of the icon: on one spot they would make a
+  // double click, which opens no menu.
+  mutable int clickSide_ = 1;
 };
 
 // ffprobe's view of the movie's video stream (frames counted by decoding).

@@ -1,5 +1,6 @@
 #include "tests/support/XServer.h"
 
+#include <X11/Xlib.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -7,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -53,6 +55,16 @@ int startXvfb(int width, int height, std::string& display) {
   return pid;
 }
 
+// Whether a client owns the system tray selection of screen 0, that is a tray is ready to dock icons.
+bool trayOwned(const std::string& display) {
+  Display* connection = XOpenDisplay(display.c_str());
+  if (!connection) return false;
+  Atom selection = XInternAtom(connection, "_NET_SYSTEM_TRAY_S0", False);
+  bool owned = XGetSelectionOwner(connection, selection) != None;
+  XCloseDisplay(connection);
+  return owned;
+}
+
 }  // namespace
 
 XServer::XServer(int width, int height) : width_(width), height_(height) {
@@ -85,13 +97,29 @@ void XServer::startTray() {
       std::vector<std::string>{"trayer", "--edge", "bottom", "--align", "left", "--widthtype", "request",
                                "--height", "24", "--SetDockType", "false", "--SetPartialStrut", "false"},
       std::map<std::string, std::string>{{"DISPLAY", display_}});
-  bool owned = waitUntil(
-      [this] {
-        auto tree = x({"xwininfo", "-root", "-tree"});
-        return tree.output.find("panel") != std::string::npos || tree.output.find("trayer") != std::string::npos;
-      },
-      std::chrono::seconds(10));
+  bool owned = waitUntil([this] { return trayOwned(display_); }, std::chrono::seconds(10));
   if (!owned) throw std::runtime_error("the tray host did not start");
+}
+
+std::optional<XServer::Rect> XServer::dockedTrayIcon() const {
+  // In the window tree the panel's descendants are indented deeper than the panel; an embedded
+  // icon is the first of them with a name and class. Geometry: "WxH+x+y  +absX+absY".
+  static const std::regex geometry(R"((\d+)x(\d+)[+-]\d+[+-]\d+\s+\+(-?\d+)\+(-?\d+))");
+  std::istringstream lines(x({"xwininfo", "-root", "-tree"}).output);
+  size_t panelIndent = std::string::npos;
+  for (std::string line; std::getline(lines, line);) {
+    size_t indent = line.find_first_not_of(' ');
+    if (indent == std::string::npos) continue;
+    if (panelIndent == std::string::npos) {
+      if (line.find("\"panel\": (") != std::string::npos) panelIndent = indent;
+      continue;
+    }
+    if (indent <= panelIndent) break;
+    std::smatch match;
+    if (line.find("\": (") == std::string::npos || !std::regex_search(line, match, geometry)) continue;
+    return Rect{std::stoi(match[3]), std::stoi(match[4]), std::stoi(match[1]), std::stoi(match[2])};
+  }
+  return std::nullopt;
 }
 
 std::vector<std::string> XServer::windowsNamed(const std::string& pattern) const {

@@ -31,6 +31,11 @@ public:
   // Starts a tray host (trayer) and waits until it owns the system tray selection.
   void startTray();
   bool trayRunning() const { return tray_ != nullptr; }
+  // Global screen pixels of the first icon docked in the tray host's panel, if any.
+  struct Rect {
+    int x = 0, y = 0, width = 0, height = 0;
+  };
+  std::optional<Rect> dockedTrayIcon() const;
 
   // Ids of the visible windows whose name matches the regular expression.
   std::vector<std::string> windowsNamed(const std::string& pattern) const;
