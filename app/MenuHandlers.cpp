@@ -4,8 +4,8 @@
 
 #include "app/AboutWindow.h"
 #include "app/App.h"
-#include "framework/BundleInfo.h"
 #include "framework/System.h"
+#include "framework/Website.h"
 #include "preferences/MainWindow.h"
 
 #include <string>
@@ -14,7 +14,7 @@ namespace {
 
 // The maker's website, given to the browser without a scheme: the host alone or the host followed
 // directly by a page's path.
-void showWebsitePage(const std::string& path) { fw::ShowURL(std::string(fw::bundle::kWebsiteHost) + path); }
+void showWebsitePage(const std::string& path) { fw::ShowURL(fw::WebsiteHost() + path); }
 
 }  // namespace
 
