@@ -1,6 +1,7 @@
 #include "framework/Picture.h"
 
 #include "framework/Graphics.h"
+#include "framework/qt/CapturedFrame.h"
 #include "framework/qt/Peers.h"
 
 #include <QFile>
@@ -11,15 +12,42 @@
 namespace fw {
 namespace {
 
-std::unique_ptr<Graphics> graphicsFor(QImage& image) {
+std::unique_ptr<Graphics> graphicsFor(detail::PicturePeer& picture) {
+  QImage& image = picture.image;
   auto peer = std::make_unique<detail::GraphicsPeer>();
   peer->image = &image;
+  peer->picture = &picture;
   peer->width = image.width();
   peer->height = image.height();
   return std::make_unique<Graphics>(std::move(peer));
 }
 
 }  // namespace
+
+namespace detail {
+
+PicturePeer::PicturePeer(QImage pixels) : image(std::move(pixels)) {}
+PicturePeer::~PicturePeer() = default;
+
+void paintPicture(QImage& target, const QImage& picture, int transparent, const QRect& targetRect,
+                  const QRect& sourceRect) {
+  QImage source = picture;
+  if (transparent == 1 && !source.hasAlphaChannel()) {
+    // The classic mode: pure white counts as transparent.
+    QImage masked = source.convertToFormat(QImage::Format_ARGB32);
+    for (int row = 0; row < masked.height(); ++row) {
+      auto* line = reinterpret_cast<QRgb*>(masked.scanLine(row));
+      for (int col = 0; col < masked.width(); ++col) {
+        if ((line[col] & 0xFFFFFF) == 0xFFFFFF) line[col] = 0;
+      }
+    }
+    source = masked;
+  }
+  QPainter painter(&target);
+  painter.drawImage(targetRect, source, sourceRect);
+}
+
+}  // namespace detail
 
 Picture::Picture(int width, int height, int)
     : peer_(std::make_unique<detail::PicturePeer>(
@@ -45,21 +73,24 @@ int Picture::Width() const { return peer_->image.width(); }
 int Picture::Height() const { return peer_->image.height(); }
 
 Graphics& Picture::graphics() {
-  if (!graphics_) graphics_ = graphicsFor(peer_->image);
+  if (!graphics_) graphics_ = graphicsFor(*peer_);
   return *graphics_;
 }
 
 std::uint32_t Picture::pixel(int x, int y) const {
-  if (!peer_->image.valid(x, y)) return 0;
-  return QColor::fromRgba(peer_->image.pixel(x, y)).rgba();
+  const QImage& image = detail::imageOf(*this);
+  if (!image.valid(x, y)) return 0;
+  // Not premultiplied, whatever the image keeps.
+  return image.pixelColor(x, y).rgba();
 }
 
 bool Picture::sharesPixelsWith(const Picture& other) const {
-  return !peer_->image.isNull() && peer_->image.constBits() == other.peer_->image.constBits();
+  const QImage& image = detail::imageOf(*this);
+  return !image.isNull() && image.constBits() == detail::imageOf(other).constBits();
 }
 
 std::shared_ptr<Picture> Picture::shallowCopy() const {
-  auto copy = std::make_shared<Picture>(std::make_unique<detail::PicturePeer>(peer_->image));
+  auto copy = std::make_shared<Picture>(std::make_unique<detail::PicturePeer>(detail::imageOf(*this)));
   copy->transparent_ = transparent_;
   return copy;
 }
@@ -82,19 +113,14 @@ void Graphics::DrawPicture(const Picture& picture, int x, int y, int destWidth, 
   if (sourceHeight == kOwnSize) sourceHeight = source.height();
   if (destWidth == kOwnSize) destWidth = source.width();
   if (destHeight == kOwnSize) destHeight = source.height();
-  if (picture.Transparent() == 1 && !source.hasAlphaChannel()) {
-    // The classic mode: pure white counts as transparent.
-    QImage masked = source.convertToFormat(QImage::Format_ARGB32);
-    for (int row = 0; row < masked.height(); ++row) {
-      auto* line = reinterpret_cast<QRgb*>(masked.scanLine(row));
-      for (int col = 0; col < masked.width(); ++col) {
-        if ((line[col] & 0xFFFFFF) == 0xFFFFFF) line[col] = 0;
-      }
-    }
-    source = masked;
+  const QRect target(x, y, destWidth, destHeight);
+  const QRect sourceRect(sourceX, sourceY, sourceWidth, sourceHeight);
+  if (peer_->picture && peer_->picture->frame) {
+    detail::drawIntoFrame(*peer_->picture,
+                          detail::FrameDrawing{source, picture.Transparent(), target, sourceRect, {}, {}});
+    return;
   }
-  QPainter painter(peer_->image);
-  painter.drawImage(QRect(x, y, destWidth, destHeight), source, QRect(sourceX, sourceY, sourceWidth, sourceHeight));
+  detail::paintPicture(*peer_->image, source, picture.Transparent(), target, sourceRect);
 }
 
 double Graphics::StringWidth(const std::string& text) {

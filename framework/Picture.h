@@ -37,7 +37,7 @@ public:
   // The drawing context that paints into this picture.
   Graphics& graphics();
 
-  // 0xAARRGGBB of one pixel (tests, codecs). Outside the picture: 0.
+  // 0xAARRGGBB of one pixel, not premultiplied (tests, codecs). Outside the picture: 0.
   std::uint32_t pixel(int x, int y) const;
   // True when both pictures use the very same pixel memory.
   bool sharesPixelsWith(const Picture& other) const;

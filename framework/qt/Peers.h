@@ -11,17 +11,25 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 namespace fw::detail {
 
+struct CapturedFrame;
+
 struct PicturePeer {
-  explicit PicturePeer(QImage pixels) : image(std::move(pixels)) {}
+  explicit PicturePeer(QImage pixels);
+  ~PicturePeer();
   QImage image;
+  // Only on pictures made by the screen capture: what the next capture needs to know of the
+  // drawing into this one (framework/qt/CapturedFrame.h).
+  std::unique_ptr<CapturedFrame> frame;
 };
 
 struct GraphicsPeer {
   // Exactly one target: a picture's pixels, or a widget whose font is measured.
   QImage* image = nullptr;
+  PicturePeer* picture = nullptr;  // the picture whose `image` this is
   QPointer<QWidget> widget;
   int width = 0;
   int height = 0;
@@ -53,7 +61,13 @@ struct WindowPeer {
 void setWindowMenuBarFactory(std::function<QWidget*(QWidget* host)> factory);
 
 // Content-area painting hooks for the transparency of windows (see Window.cpp).
+// A picture's pixels, final (a captured frame still waiting for drawings gets its own first).
 QImage& imageOf(Picture& picture);
 const QImage& imageOf(const Picture& picture);
+
+// Draws `sourceRect` of `source` into `targetRect` of `target`, scaled to fit; `transparent` is the
+// drawn picture's Transparent mode.
+void paintPicture(QImage& target, const QImage& source, int transparent, const QRect& targetRect,
+                  const QRect& sourceRect);
 
 }  // namespace fw::detail

@@ -1,0 +1,130 @@
+#include "framework/ScreenshotRect.h"
+
+#include "framework/Picture.h"
+#include "framework/qt/CapturedFrame.h"
+#include "framework/qt/FrameMemory.h"
+#include "framework/qt/PixelRows.h"
+#include "framework/x11/ScreenGrabber.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QRegion>
+#include <QScreen>
+
+#include <algorithm>
+#include <cstring>
+
+namespace fw {
+namespace {
+
+constexpr std::uint32_t kBlank = 0xFF000000u;  // opaque black
+
+// The newest captured frame: the next capture compares the screen with it.
+struct LastCapture {
+  std::weak_ptr<Picture> picture;
+  QRect screenInFrame;           // where the grabbed screen lies in that frame
+  std::uint64_t grabSerial = 0;  // the grab it was made from; 0: nothing was grabbed
+};
+
+LastCapture& lastCapture() {
+  static LastCapture last;
+  return last;
+}
+
+QRect toRect(const detail::PixelArea& area) { return QRect(area.left, area.top, area.width, area.height); }
+
+// The displays, in global screen pixels.
+QRegion displays() {
+  QRegion region;
+  for (QScreen* screen : QGuiApplication::screens()) region += screen->geometry();
+  return region;
+}
+
+// Whether two grabs of areas of the same size gave the same pixels.
+bool sameScreen(const detail::GrabbedPixels& now, const detail::GrabbedPixels& before) {
+  const std::size_t rowBytes = std::size_t(now.area.width) * 4;
+  auto sameRow = [&](int row) { return std::memcmp(now.row(row), before.row(row), rowBytes) == 0; };
+  // Every eighth row first: most changes of a screen span rows enough to be found there, for an
+  // eighth of the reading. Then the others.
+  constexpr int kSampleStep = 8;
+  for (int row = kSampleStep / 2; row < now.area.height; row += kSampleStep)
+    if (!sameRow(row)) return false;
+  for (int row = 0; row < now.area.height; ++row)
+    if (row % kSampleStep != kSampleStep / 2 && !sameRow(row)) return false;
+  return true;
+}
+
+void fillBlank(QImage& image, const QRect& area) {
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    auto* line = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
+    std::fill(line + area.left(), line + area.right() + 1, kBlank);
+  }
+}
+
+QImage newFrame(const detail::GrabbedPixels& pixels, const QSize& size, const QRect& inFrame,
+                const QRegion& shownInFrame) {
+  QImage image = detail::newFrameImage(size.width(), size.height());
+  if (image.isNull()) return image;
+  // Around the grabbed part, and inside it the gaps between displays.
+  for (const QRect& blank : QRegion(QRect(QPoint(0, 0), size)) - QRegion(inFrame)) fillBlank(image, blank);
+  for (int row = 0; row < inFrame.height(); ++row) {
+    auto* line = reinterpret_cast<std::uint32_t*>(image.scanLine(inFrame.top() + row)) + inFrame.left();
+    detail::copyOpaque(line, pixels.row(row), static_cast<std::size_t>(inFrame.width()));
+  }
+  for (const QRect& gap : QRegion(inFrame) - shownInFrame) fillBlank(image, gap);
+  return image;
+}
+
+}  // namespace
+
+std::shared_ptr<Picture> ScreenshotRect(int left, int top, int width, int height) {
+  if (width <= 0 || height <= 0) return nullptr;
+  auto* grabber = detail::ScreenGrabber::shared();
+  if (!grabber) return nullptr;
+
+  const QRect wanted(left, top, width, height);
+  const QRegion shown = displays() & toRect(grabber->rootArea()) & wanted;
+  const QRect grabbed = shown.boundingRect();
+  detail::GrabbedPixels pixels, before;
+  if (!grabbed.isEmpty() &&
+      !grabber->grab(detail::PixelArea{grabbed.left(), grabbed.top(), grabbed.width(), grabbed.height()}, pixels,
+                     before))
+    return nullptr;
+  const QRect inFrame = grabbed.translated(-left, -top);
+  const QRegion shownInFrame = shown.translated(-left, -top);
+
+  auto& last = lastCapture();
+  std::unique_ptr<detail::PicturePeer> peer;
+  if (auto previous = last.picture.lock(); previous && previous->peer().frame) {
+    auto& kept = previous->peer();
+    detail::settleFrame(kept);
+    // The previous frame was made from the grab before this one, of the same size, the screen
+    // lying at the same place in the frame, whole.
+    const bool comparable = kept.image.size() == wanted.size() && last.screenInFrame == inFrame &&
+                            shown.rectCount() <= 1 && last.grabSerial == before.serial;
+    if (comparable && (grabbed.isEmpty() || sameScreen(pixels, before)))
+      peer = detail::repeatedFrame(kept, detail::screenUnder(kept, detail::drawnArea(kept)));
+    // From now on the previous frame is an ordinary picture.
+    kept.frame.reset();
+  }
+  if (!peer) {
+    QImage image = newFrame(pixels, wanted.size(), inFrame, shownInFrame);
+    if (image.isNull()) return nullptr;
+    peer = detail::newCapturedFrame(std::move(image));
+  }
+  auto picture = std::make_shared<Picture>(std::move(peer));
+  last = LastCapture{picture, inFrame, pixels.serial};
+
+  // Once the event that captured it is done with its drawing, a frame that still waits for
+  // drawings gets its own pixels, so that nobody reads the shared ones by mistake.
+  std::weak_ptr<Picture> captured = picture;
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(),
+      [captured] {
+        if (auto frame = captured.lock()) detail::settleFrame(frame->peer());
+      },
+      Qt::QueuedConnection);
+  return picture;
+}
+
+}  // namespace fw

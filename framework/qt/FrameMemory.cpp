@@ -1,0 +1,171 @@
+#include "framework/qt/FrameMemory.h"
+
+#include <sys/mman.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace fw::detail {
+namespace {
+
+constexpr std::size_t kPageBytes = 4096;
+constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
+// Smaller frames come from the ordinary heap: their page faults cost little.
+constexpr std::size_t kLargeFrameBytes = kHugePageBytes;
+// Ready blocks kept in stock: a recording takes one per tick, the helper maps one in about a
+// millisecond, so a few cover any frame rate.
+constexpr std::size_t kStockSize = 3;
+constexpr auto kIdleRelease = std::chrono::seconds(5);
+
+struct Block {
+  void* address = nullptr;
+  std::size_t bytes = 0;
+};
+
+void unmap(const Block& block) {
+  if (block.address) munmap(block.address, block.bytes);
+}
+
+// Maps `bytes` (a multiple of the page size) starting on a huge-page boundary, so that every whole
+// huge page of it can be one, and touches all of it.
+Block mapTouched(std::size_t bytes) {
+  void* raw = mmap(nullptr, bytes + kHugePageBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) return {};
+  const auto start = reinterpret_cast<std::uintptr_t>(raw);
+  const auto aligned = (start + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
+  const auto end = start + bytes + kHugePageBytes;
+  if (aligned > start) munmap(raw, aligned - start);
+  if (end > aligned + bytes) munmap(reinterpret_cast<void*>(aligned + bytes), end - (aligned + bytes));
+  Block block{reinterpret_cast<void*>(aligned), bytes};
+  madvise(block.address, bytes, MADV_HUGEPAGE);
+  if (madvise(block.address, bytes, MADV_POPULATE_WRITE) != 0) {
+    // Kernels before 5.14 know no populate request: touch each page by hand.
+    auto* bytesPtr = static_cast<volatile char*>(block.address);
+    for (std::size_t offset = 0; offset < bytes; offset += kPageBytes) bytesPtr[offset] = 0;
+  }
+  return block;
+}
+
+class BlockStock {
+ public:
+  static BlockStock& instance() {
+    // Never destroyed: frames may be freed during the program's exit, after static destructors.
+    static auto* stock = new BlockStock;
+    return *stock;
+  }
+
+  Block take(std::size_t bytes) {
+    std::vector<Block> stale;
+    Block block;
+    {
+      std::lock_guard lock(mutex_);
+      if (bytes != bytes_) {
+        stale.swap(ready_);
+        bytes_ = bytes;
+      }
+      lastTake_ = Clock::now();
+      if (!ready_.empty()) {
+        block = ready_.back();
+        ready_.pop_back();
+      }
+      if (!helper_.joinable()) helper_ = std::thread([this] { refill(); });
+    }
+    wake_.notify_one();
+    for (const auto& old : stale) unmap(old);
+    // The stock ran dry (the first frames of a recording): pay for fresh memory now.
+    if (!block.address) block = mapTouched(bytes);
+    return block;
+  }
+
+  void give(const Block& block) {
+    {
+      std::lock_guard lock(mutex_);
+      if (block.bytes == bytes_ && ready_.size() < kStockSize) {
+        ready_.push_back(block);
+        return;
+      }
+    }
+    unmap(block);
+  }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  BlockStock() = default;
+
+  [[noreturn]] void refill() {
+    std::unique_lock lock(mutex_);
+    while (true) {
+      if (bytes_ == 0)
+        wake_.wait(lock, [this] { return bytes_ != 0; });
+      else
+        wake_.wait_for(lock, std::chrono::seconds(1), [this] { return ready_.size() < kStockSize; });
+      if (bytes_ != 0 && Clock::now() - lastTake_ > kIdleRelease) {
+        std::vector<Block> idle;
+        idle.swap(ready_);
+        bytes_ = 0;
+        lock.unlock();
+        for (const auto& block : idle) unmap(block);
+        lock.lock();
+        continue;
+      }
+      if (bytes_ == 0 || ready_.size() >= kStockSize) continue;
+      const std::size_t bytes = bytes_;
+      lock.unlock();
+      Block block = mapTouched(bytes);
+      lock.lock();
+      if (!block.address) {
+        // Memory is short: try again after a pause rather than spin.
+        lock.unlock();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        lock.lock();
+      } else if (bytes == bytes_ && ready_.size() < kStockSize) {
+        ready_.push_back(block);
+      } else {
+        lock.unlock();
+        unmap(block);
+        lock.lock();
+      }
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::vector<Block> ready_;  // touched blocks of `bytes_` each
+  std::size_t bytes_ = 0;     // the size of the frames being captured; 0 while idle
+  Clock::time_point lastTake_;
+  std::thread helper_;
+};
+
+void giveBack(void* info) {
+  auto* block = static_cast<Block*>(info);
+  BlockStock::instance().give(*block);
+  delete block;
+}
+
+}  // namespace
+
+QImage newFrameImage(int width, int height) {
+  if (width <= 0 || height <= 0) return {};
+  const std::size_t rowBytes = std::size_t(width) * 4;
+  const std::size_t bytes = rowBytes * std::size_t(height);
+  if (bytes < kLargeFrameBytes) return QImage(width, height, QImage::Format_RGB32);
+  const std::size_t mapped = (bytes + kPageBytes - 1) / kPageBytes * kPageBytes;
+  Block block = BlockStock::instance().take(mapped);
+  if (!block.address) return {};
+  auto* info = new Block(block);
+  QImage image(static_cast<uchar*>(block.address), width, height, static_cast<qsizetype>(rowBytes),
+               QImage::Format_RGB32, giveBack, info);
+  if (image.isNull()) {
+    // The image did not take the block: it will not give it back either.
+    giveBack(info);
+    return {};
+  }
+  return image;
+}
+
+}  // namespace fw::detail

@@ -1,0 +1,21 @@
+#pragma once
+// Private to the framework: memory for captured frames.
+//
+// A recording keeps every frame, so each changed frame needs memory the process has never touched,
+// and touching 8 MB of fresh memory (a 1920 by 1080 frame) costs several times copying it. Large
+// frames therefore come from blocks that a helper thread maps (in huge pages where the system
+// gives them) and touches ahead of time, a few at a time; blocks freed while the stock is short
+// go back to it. The stock is let go after some seconds without use.
+//
+// Thread rule: newFrameImage is called on the main thread; the helper thread only maps, touches
+// and unmaps blocks, and the stock it shares is guarded by one mutex. Frames may be freed on any
+// thread.
+
+#include <QImage>
+
+namespace fw::detail {
+
+// A Format_RGB32 image of that size whose pixels are undefined; null when memory is short.
+QImage newFrameImage(int width, int height);
+
+}  // namespace fw::detail

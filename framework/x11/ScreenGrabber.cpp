@@ -1,0 +1,210 @@
+#include "framework/x11/ScreenGrabber.h"
+
+#include "framework/x11/X11Display.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <string>
+
+namespace fw::detail {
+namespace {
+
+// Xlib reports errors through one handler for the whole process. While our requests run, errors
+// are noted here instead of ending the process; the handler is put back afterwards.
+int gTrappedError = 0;
+
+int noteError(Display*, XErrorEvent* event) {
+  gTrappedError = event->error_code;
+  return 0;
+}
+
+class ErrorTrap {
+ public:
+  ErrorTrap() : previous_(XSetErrorHandler(noteError)) { gTrappedError = 0; }
+  ~ErrorTrap() { XSetErrorHandler(previous_); }
+  ErrorTrap(const ErrorTrap&) = delete;
+  ErrorTrap& operator=(const ErrorTrap&) = delete;
+  bool failed() const { return gTrappedError != 0; }
+
+ private:
+  XErrorHandler previous_;
+};
+
+struct DisplayCloser {
+  void operator()(Display* display) const { XCloseDisplay(display); }
+};
+
+struct ImageDestroyer {
+  void operator()(XImage* image) const { XDestroyImage(image); }
+};
+using ImagePtr = std::unique_ptr<XImage, ImageDestroyer>;
+
+// 0x??RRGGBB words in the host's byte order: the layout the callers read.
+bool isPlainTrueColour(const XImage& image) {
+  const int hostOrder = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? LSBFirst : MSBFirst;
+  return image.bits_per_pixel == 32 && image.byte_order == hostOrder && image.red_mask == 0xFF0000 &&
+         image.green_mask == 0xFF00 && image.blue_mask == 0xFF;
+}
+
+// One shared memory segment that the X server writes grabbed pixels into. The segment is marked
+// for removal as soon as both sides have attached it, so it cannot outlive the program.
+class SharedSegment {
+ public:
+  static std::unique_ptr<SharedSegment> attach(Display* display, std::size_t bytes) {
+    auto segment = std::unique_ptr<SharedSegment>(new SharedSegment(display));
+    segment->info_.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (segment->info_.shmid < 0) return nullptr;
+    void* address = shmat(segment->info_.shmid, nullptr, 0);
+    if (address == reinterpret_cast<void*>(-1)) {
+      shmctl(segment->info_.shmid, IPC_RMID, nullptr);
+      return nullptr;
+    }
+    segment->info_.shmaddr = static_cast<char*>(address);
+    segment->info_.readOnly = False;
+    segment->bytes_ = bytes;
+    {
+      // A server on another machine accepts the request and then refuses it with an error.
+      ErrorTrap trap;
+      segment->attached_ = XShmAttach(display, &segment->info_) && XSync(display, False) && !trap.failed();
+    }
+    shmctl(segment->info_.shmid, IPC_RMID, nullptr);
+    if (!segment->attached_) return nullptr;
+    return segment;
+  }
+
+  ~SharedSegment() {
+    if (attached_) {
+      ErrorTrap trap;
+      XShmDetach(display_, &info_);
+      XSync(display_, False);
+    }
+    if (info_.shmaddr) shmdt(info_.shmaddr);
+  }
+  SharedSegment(const SharedSegment&) = delete;
+  SharedSegment& operator=(const SharedSegment&) = delete;
+
+  std::size_t bytes() const { return bytes_; }
+  XShmSegmentInfo& info() { return info_; }
+
+ private:
+  explicit SharedSegment(Display* display) : display_(display) { info_.shmaddr = nullptr; }
+  Display* display_;
+  XShmSegmentInfo info_{};
+  std::size_t bytes_ = 0;
+  bool attached_ = false;
+};
+
+}  // namespace
+
+// Where one grab's pixels are kept: a shared segment, or the image of a plain request.
+struct GrabBuffer {
+  std::unique_ptr<SharedSegment> segment;
+  ImagePtr segmentImage;  // describes the segment for the last area's size
+  ImagePtr plainImage;
+  GrabbedPixels pixels;
+};
+
+struct ScreenGrabber::Connection {
+  std::unique_ptr<Display, DisplayCloser> display;
+  ::Window root = 0;
+  Visual* visual = nullptr;
+  int depth = 0;
+  bool sharedMemoryAvailable = false;
+  // Declared after the display: let go before it closes. The grabs use them in turn, so that the
+  // one before stays readable beside the last.
+  GrabBuffer buffers[2];
+  int last = 0;
+  std::uint64_t grabs = 0;
+};
+
+ScreenGrabber* ScreenGrabber::shared() {
+  // Never destroyed: at exit the server may be gone already, and talking to it then would end the
+  // process with an error. The system frees the connection and the segment.
+  static ScreenGrabber* grabber = nullptr;
+  if (grabber) return grabber;
+  Display* toolkit = toolkitDisplay();
+  if (!toolkit) return nullptr;
+  // A connection of our own keeps our requests and their errors apart from the toolkit's.
+  auto connection = std::make_unique<Connection>();
+  connection->display.reset(XOpenDisplay(DisplayString(toolkit)));
+  if (!connection->display) return nullptr;
+  Display* display = connection->display.get();
+  int screen = DefaultScreen(display);
+  connection->root = RootWindow(display, screen);
+  connection->visual = DefaultVisual(display, screen);
+  connection->depth = DefaultDepth(display, screen);
+  connection->sharedMemoryAvailable = XShmQueryExtension(display);
+  grabber = new ScreenGrabber(std::move(connection));
+  return grabber;
+}
+
+ScreenGrabber::ScreenGrabber(std::unique_ptr<Connection> connection) : connection_(std::move(connection)) {}
+
+ScreenGrabber::~ScreenGrabber() = default;
+
+PixelArea ScreenGrabber::rootArea() const {
+  Display* display = connection_->display.get();
+  int screen = DefaultScreen(display);
+  return PixelArea{0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)};
+}
+
+bool ScreenGrabber::usesSharedMemory() const { return connection_->buffers[connection_->last].segment != nullptr; }
+
+bool ScreenGrabber::grab(const PixelArea& area, GrabbedPixels& pixels, GrabbedPixels& before) {
+  Connection& c = *connection_;
+  Display* display = c.display.get();
+  const auto width = static_cast<unsigned>(area.width);
+  const auto height = static_cast<unsigned>(area.height);
+  const std::size_t bytes = std::size_t{width} * height * 4;
+  before = c.buffers[c.last].pixels;
+  c.last ^= 1;
+  GrabBuffer& buffer = c.buffers[c.last];
+  buffer.pixels = {};
+
+  if (c.sharedMemoryAvailable && (!buffer.segment || buffer.segment->bytes() < bytes)) {
+    buffer.segmentImage.reset();
+    buffer.segment.reset();
+    buffer.segment = SharedSegment::attach(display, bytes);
+    // No segment to be had (a remote server, no shared memory left): plain requests from now on.
+    if (!buffer.segment) {
+      c.sharedMemoryAvailable = false;
+      before = {};
+      for (auto& each : c.buffers) {
+        each.segmentImage.reset();
+        each.segment.reset();
+      }
+    }
+  }
+  XImage* image = nullptr;
+  if (buffer.segment) {
+    if (!buffer.segmentImage || buffer.segmentImage->width != area.width ||
+        buffer.segmentImage->height != area.height) {
+      buffer.segmentImage.reset(XShmCreateImage(display, c.visual, static_cast<unsigned>(c.depth), ZPixmap,
+                                                buffer.segment->info().shmaddr, &buffer.segment->info(), width,
+                                                height));
+      if (!buffer.segmentImage) return false;
+    }
+    image = buffer.segmentImage.get();
+    if (!isPlainTrueColour(*image)) return false;
+    ErrorTrap trap;
+    if (!XShmGetImage(display, c.root, image, area.left, area.top, AllPlanes) || trap.failed()) return false;
+  } else {
+    buffer.plainImage.reset();
+    ErrorTrap trap;
+    buffer.plainImage.reset(XGetImage(display, c.root, area.left, area.top, width, height, AllPlanes, ZPixmap));
+    image = buffer.plainImage.get();
+    if (!image || trap.failed() || !isPlainTrueColour(*image)) return false;
+  }
+  buffer.pixels.data = reinterpret_cast<const std::uint32_t*>(image->data);
+  buffer.pixels.strideBytes = static_cast<std::size_t>(image->bytes_per_line);
+  buffer.pixels.area = area;
+  buffer.pixels.serial = ++c.grabs;
+  pixels = buffer.pixels;
+  return true;
+}
+
+}  // namespace fw::detail

@@ -1,0 +1,64 @@
+// The five picture accessors: loaded on first use from the resources folder, kept for the run, and
+// tried again on each call until their file could be read.
+#include "app/Pictures.h"
+#include "framework/testing/TestHooks.h"
+#include "tests/support/Process.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace {
+
+struct PictureCase {
+  std::function<std::shared_ptr<fw::Picture>()> accessor;
+  std::string fileName;
+  int transparent;
+  int width, height;
+};
+
+TEST(Pictures, EachIsReadOnceItsFileIsThereAndThenKeptForTheRun) {
+  testsupport::TempDir resources;
+  fw::testing::setResourcesFolder(resources.path());
+  const std::string shipped = std::string(RECORDER_SOURCE_DIR) + "/resources/";
+  const std::vector<PictureCase> cases = {
+      {CursorPicture, "CursorPicture.png", 1, 16, 24},
+      {GreenPicture, "GreenIconPicture.png", 0, 18, 18},
+      {YellowPicture, "YellowIconPicture.png", 0, 18, 18},
+      {RedPicture, "RedIconPicture.png", 0, 18, 18},
+      {AboutWindowMetalPicture, "AboutWindowMetalPicture.png", 0, 300, 100},
+  };
+  for (const auto& c : cases) {
+    // Missing: no picture, on every call.
+    EXPECT_EQ(c.accessor(), nullptr) << c.fileName;
+    EXPECT_EQ(c.accessor(), nullptr) << c.fileName;
+    // Put in place while the program runs: the next call reads it.
+    std::filesystem::copy_file(shipped + c.fileName, resources.file(c.fileName));
+    auto first = c.accessor();
+    ASSERT_NE(first, nullptr) << c.fileName;
+    EXPECT_EQ(first->Width(), c.width) << c.fileName;
+    EXPECT_EQ(first->Height(), c.height) << c.fileName;
+    EXPECT_EQ(first->Transparent(), c.transparent) << c.fileName;
+    // Replaced by something else, then gone: the same picture all the same.
+    std::filesystem::copy_file(shipped + "RedIconPicture.png", resources.file(c.fileName),
+                               std::filesystem::copy_options::overwrite_existing);
+    EXPECT_EQ(c.accessor(), first) << c.fileName;
+    std::filesystem::remove(resources.file(c.fileName));
+    EXPECT_EQ(c.accessor(), first) << c.fileName;
+  }
+  fw::testing::setResourcesFolder(std::nullopt);
+}
+
+TEST(Pictures, AFileThatIsNoPictureGivesNoPicture) {
+  testsupport::TempDir resources;
+  fw::testing::setResourcesFolder(resources.path());
+  testsupport::writeFile(resources.file("YellowIconPicture.png"), "not a picture");
+  EXPECT_EQ(YellowPicture(), nullptr);
+  fw::testing::setResourcesFolder(resources.path() + "/missing");
+  EXPECT_EQ(YellowPicture(), nullptr);
+  fw::testing::setResourcesFolder(std::nullopt);
+}
+
+}  // namespace
