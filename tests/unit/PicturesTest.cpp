@@ -21,7 +21,6 @@ struct PictureCase {
 
 TEST(Pictures, EachIsReadOnceItsFileIsThereAndThenKeptForTheRun) {
   testsupport::TempDir resources;
-  fw::testing::setResourcesFolder(resources.path());
   const std::string shipped = std::string(RECORDER_SOURCE_DIR) + "/resources/";
   const std::vector<PictureCase> cases = {
       {CursorPicture, "CursorPicture.png", 1, 16, 24},
@@ -31,7 +30,13 @@ TEST(Pictures, EachIsReadOnceItsFileIsThereAndThenKeptForTheRun) {
       {AboutWindowMetalPicture, "AboutWindowMetalPicture.png", 0, 300, 100},
   };
   for (const auto& c : cases) {
-    // Missing: no picture, on every call.
+    // No resources folder, a file that is no picture, no file: no picture, on every call.
+    fw::testing::setResourcesFolder(resources.file("missing"));
+    EXPECT_EQ(c.accessor(), nullptr) << c.fileName;
+    fw::testing::setResourcesFolder(resources.path());
+    testsupport::writeFile(resources.file(c.fileName), "not a picture");
+    EXPECT_EQ(c.accessor(), nullptr) << c.fileName;
+    std::filesystem::remove(resources.file(c.fileName));
     EXPECT_EQ(c.accessor(), nullptr) << c.fileName;
     EXPECT_EQ(c.accessor(), nullptr) << c.fileName;
     // Put in place while the program runs: the next call reads it.
@@ -48,16 +53,6 @@ TEST(Pictures, EachIsReadOnceItsFileIsThereAndThenKeptForTheRun) {
     std::filesystem::remove(resources.file(c.fileName));
     EXPECT_EQ(c.accessor(), first) << c.fileName;
   }
-  fw::testing::setResourcesFolder(std::nullopt);
-}
-
-TEST(Pictures, AFileThatIsNoPictureGivesNoPicture) {
-  testsupport::TempDir resources;
-  fw::testing::setResourcesFolder(resources.path());
-  testsupport::writeFile(resources.file("YellowIconPicture.png"), "not a picture");
-  EXPECT_EQ(YellowPicture(), nullptr);
-  fw::testing::setResourcesFolder(resources.path() + "/missing");
-  EXPECT_EQ(YellowPicture(), nullptr);
   fw::testing::setResourcesFolder(std::nullopt);
 }
 
