@@ -24,6 +24,7 @@
 #include "framework/testing/TestHooks.h"
 #include "framework/x11/ScreenGrabber.h"
 #include "preferences/PreferencesModule.h"
+#include "tests/support/AppTestAccess.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -43,10 +44,6 @@
 #include <memory>
 #include <thread>
 #include <vector>
-
-struct AppTestAccess {
-  static void createMainTimer(App& app) { app.createMainTimer(); }
-};
 
 namespace {
 

@@ -2,6 +2,7 @@
 // Reaches the application object's private set-up steps and state, for tests.
 
 #include "app/App.h"
+#include "recording/MainTimer.h"
 
 #include <array>
 #include <memory>
@@ -14,4 +15,6 @@ struct AppTestAccess {
   static void setStatusItemRed(App& app) { app.setStatusItemRed(); }
   static std::shared_ptr<fw::StatusItem>& nSStatusItem(App& app) { return app.nSStatusItem_; }
   static std::array<std::shared_ptr<NSMenuItem>, 7>& nSMenuItem(App& app) { return app.nSMenuItem_; }
+  static void createMainTimer(App& app) { app.createMainTimer(); }
+  static MainTimer& mainTimer(App& app) { return *app.mainTimer_; }
 };

@@ -8,17 +8,13 @@
 #include "recording/SavingWindow.h"
 #include "recording/SelectionWindow.h"
 #include "tests/support/AppFixture.h"
+#include "tests/support/AppTestAccess.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 #include <vector>
-
-struct AppTestAccess {
-  static void createMainTimer(App& app) { app.createMainTimer(); }
-  static MainTimer& mainTimer(App& app) { return *app.mainTimer_; }
-};
 
 namespace {
 
@@ -30,13 +26,13 @@ bool isOpen(const char* window) { return fw::_GetImplicitWindow(window) != nullp
 class RecordingControl : public testsupport::AppFixture {
  protected:
   void SetUp() override {
-    AppFixture::SetUp();
+    testsupport::AppFixture::SetUp();
     AppTestAccess::createMainTimer(*application);
     PreferencesModule::numberOfFramesPerSecond_ = 10;
   }
   void TearDown() override {
     timers_.clear();
-    AppFixture::TearDown();
+    testsupport::AppFixture::TearDown();
   }
 
   MainTimer& timer() { return AppTestAccess::mainTimer(*application); }

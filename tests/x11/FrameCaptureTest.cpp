@@ -10,17 +10,20 @@
 #include "preferences/PreferencesModule.h"
 #include "recording/MainTimer.h"
 #include "tests/support/AppFixture.h"
+#include "tests/support/AppTestAccess.h"
+#include "tests/support/EventWait.h"
 #include "tests/x11/KnownScreen.h"
 
 #include <gtest/gtest.h>
 
-#include <optional>
-#include <utility>
+#include <unistd.h>
 
-struct AppTestAccess {
-  static void createMainTimer(App& app) { app.createMainTimer(); }
-  static MainTimer& mainTimer(App& app) { return *app.mainTimer_; }
-};
+#include <atomic>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <utility>
 
 namespace {
 
@@ -31,7 +34,7 @@ using Point = std::pair<int, int>;
 class FrameCapture : public testsupport::AppFixture {
  protected:
   void SetUp() override {
-    AppFixture::SetUp();
+    testsupport::AppFixture::SetUp();
     fw::testing::setResourcesFolder(std::string(RECORDER_SOURCE_DIR) + "/resources");
     PreferencesModule::framing_ = 0;
     PreferencesModule::mouse_ = 1;
@@ -39,7 +42,7 @@ class FrameCapture : public testsupport::AppFixture {
   }
   void TearDown() override {
     fw::testing::setResourcesFolder(std::nullopt);
-    AppFixture::TearDown();
+    testsupport::AppFixture::TearDown();
   }
 
   void select(int left, int top, int width, int height) {
@@ -146,46 +149,62 @@ TEST_F(FrameCapture, AStillScreenAndPointerKeepOnePictureAndEveryFrameStaysRight
   EXPECT_TRUE(showsKnownScreen(*hidden, left, top));
 }
 
-TEST_F(FrameCapture, TheRecordingLoopFillsTheListsUntilTheStopCommand) {
+TEST_F(FrameCapture, AStartLetsTheUserChooseTheRegionAndFramesFollowUntilTheStop) {
   AppTestAccess::createMainTimer(*application);
   PreferencesModule::numberOfFramesPerSecond_ = 30;
-  KnownScreen::movePointer(450, 320);
-  const int left = 300, top = 180;
+  PreferencesModule::mouse_ = 0;  // where the pointer is drawn is checked above
+  auto& x = testsupport::xserver();
 
-  // The user chooses the region as soon as the selection shows.
-  fw::Timer choose;
-  choose.setPeriod(0);
-  choose.Action = [&](fw::Timer&) {
-    select(left, top, 256, 192);
-    fw::_GetImplicitWindow("SelectionWindow.SelectionWindow")->Close();
-  };
-  choose.setMode(fw::Timer::ModeSingle);
+  // The user drags out the region on the overlay as soon as it shows.
+  std::atomic<bool> overlayShown{false};
+  std::thread user([&] {
+    const std::string pid = std::to_string(::getpid());
+    overlayShown = testsupport::waitUntil([&] {
+      std::istringstream ids(x.xdotool({"search", "--onlyvisible", "--pid", pid}).output);
+      for (std::string id; std::getline(ids, id);)
+        if (x.xdotool({"getwindowgeometry", id}).output.find("1280x800") != std::string::npos) return true;
+      return false;
+    });
+    x.xdotool({"mousemove", "300", "180"});
+    x.xdotool({"mousedown", "1"});
+    x.xdotool({"mousemove", "420", "260"});
+    x.xdotool({"mousemove", "556", "372"});
+    x.xdotool({"mouseup", "1"});
+  });
   application->startRecording();
+  user.join();
+  ASSERT_TRUE(overlayShown);
+  EXPECT_EQ(application->selectionLeft_, 300);
+  EXPECT_EQ(application->selectionTop_, 180);
+  EXPECT_EQ(application->selectionWidth_, 256);
+  EXPECT_EQ(application->selectionHeight_, 192);
+  EXPECT_EQ(AppTestAccess::mainTimer(*application).Mode(), fw::Timer::ModeMultiple);
   EXPECT_EQ(AppTestAccess::mainTimer(*application).Period(), 33);
 
-  ASSERT_TRUE(testsupport::waitUntil([&] {
-    fw::RuntimeBackgroundTask();
-    return application->tickList_.size() >= 5;
-  }));
+  // The scene paints again what the overlay covered at its next redraw; from then on, five frames.
+  auto& list = application->pictureList_;
+  ASSERT_TRUE(testsupport::waitProcessingEvents(
+      [&] { return !list.empty() && list.back() && showsKnownScreen(*list.back(), 300, 180); }));
+  const std::size_t first = list.size() - 1;
+  ASSERT_TRUE(testsupport::waitProcessingEvents([&] { return list.size() >= first + 5; }));
 
   std::size_t ticks = 0, frames = 0, rightFrames = 0;
   fw::Timer save;
   save.setPeriod(0);
   save.Action = [&](fw::Timer&) {
     ticks = application->tickList_.size();
-    frames = application->pictureList_.size();
-    for (const auto& frame : application->pictureList_)
-      rightFrames += frame && showsKnownScreen(*frame, left, top, CursorPicture().get(), Point{150, 140});
+    frames = list.size();
+    for (std::size_t i = first; i < frames; ++i) rightFrames += list[i] && showsKnownScreen(*list[i], 300, 180);
     fw::_GetImplicitWindow("SavingWindow.SavingWindow")->Close();
   };
   save.setMode(fw::Timer::ModeSingle);
   application->stopRecording();
 
-  EXPECT_GE(ticks, 5u);
-  EXPECT_EQ(frames, ticks);
-  EXPECT_EQ(rightFrames, frames);
+  EXPECT_EQ(ticks, frames);
+  EXPECT_GE(frames, first + 5);
+  EXPECT_EQ(rightFrames, frames - first);
   EXPECT_TRUE(application->tickList_.empty());
-  EXPECT_TRUE(application->pictureList_.empty());
+  EXPECT_TRUE(list.empty());
   EXPECT_EQ(AppTestAccess::mainTimer(*application).Mode(), fw::Timer::ModeOff);
 }
 
