@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -108,8 +109,15 @@ std::vector<std::string> RecorderSession::visibleWindows() const {
   auto result = x_->xdotool({"search", "--onlyvisible", "--pid", std::to_string(recorder_->pid())});
   std::vector<std::string> ids;
   std::istringstream lines(result.output);
-  for (std::string line; std::getline(lines, line);)
-    if (!line.empty()) ids.push_back(line);
+  static const std::regex size(R"(Geometry: (\d+)x(\d+))");
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty()) continue;
+    // The docked status icon is a window of the program too, but not one of its windows.
+    auto geometry = x_->xdotool({"getwindowgeometry", line});
+    std::smatch m;
+    if (std::regex_search(geometry.output, m, size) && std::stoi(m[1]) <= 64 && std::stoi(m[2]) <= 64) continue;
+    ids.push_back(line);
+  }
   return ids;
 }
 

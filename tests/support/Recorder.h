@@ -52,7 +52,7 @@ public:
   // Whether the program shows a menu: one of its windows taller than an icon or a tooltip.
   bool statusMenuShown() const;
 
-  // Visible windows of the program.
+  // Visible windows of the program, its docked status icon aside.
   std::vector<std::string> visibleWindows() const;
   // RGB of the screen pixel (x, y), from a grab of the real screen.
   std::uint32_t screenPixel(int x, int y) const;

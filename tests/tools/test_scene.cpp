@@ -9,11 +9,12 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <chrono>
+#include <poll.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 
 int main(int argc, char** argv) {
   if (argc < 5) {
@@ -63,6 +64,9 @@ int main(int argc, char** argv) {
       step += 4;
     }
     XFlush(display);
-    std::this_thread::sleep_for(std::chrono::milliseconds(moving ? 20 : 200));
+    // Wait for the next step, or less when the server asks for a redraw (a window that covered the
+    // scene went away): the scene must be whole again before anyone captures it.
+    pollfd connection{ConnectionNumber(display), POLLIN, 0};
+    if (!XPending(display)) poll(&connection, 1, moving ? 20 : 200);
   }
 }

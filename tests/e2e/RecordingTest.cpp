@@ -1,0 +1,204 @@
+// Whole recordings with the real program: real hot keys, a real drag on the overlay, the real
+// status menu and signals; the movies are read back with ffprobe and ffmpeg.
+#include "tests/support/Recorder.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+using testsupport::moviePixel;
+using testsupport::near;
+using testsupport::probeMovie;
+using testsupport::RecorderSession;
+using testsupport::waitUntil;
+
+// The test scene's quadrants.
+constexpr std::uint32_t kRed = 0xff0000, kGreen = 0x00ff00, kBlue = 0x0000ff, kYellow = 0xffff00;
+// Where the scene stands: 640 by 400 at 100, 100; its quadrants meet at 420, 300.
+constexpr int kSceneLeft = 100, kSceneTop = 100, kSceneWidth = 640, kSceneHeight = 400;
+
+enum class Lamp { Green, Yellow, Red, Unknown };
+
+// The colour of the tray icon's lamp, read off the real screen at the icon's centre.
+Lamp lampOf(RecorderSession& session) {
+  auto icon = session.trayIcon();
+  if (!icon) return Lamp::Unknown;
+  std::uint32_t rgb = session.screenPixel(icon->left + icon->width / 2, icon->top + icon->height / 2);
+  int r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+  if (r > 150 && g > 150 && b < 120) return Lamp::Yellow;
+  if (g > r + 60 && g > b + 60) return Lamp::Green;
+  if (r > g + 60 && r > b + 60) return Lamp::Red;
+  return Lamp::Unknown;
+}
+
+class Recording : public ::testing::Test {
+protected:
+  void launch(std::map<std::string, std::string> settings) {
+    session = std::make_unique<RecorderSession>(std::move(settings));
+    session->showScene(kSceneLeft, kSceneTop, kSceneWidth, kSceneHeight);
+    session->start();
+    ASSERT_TRUE(session->trayIcon()) << "the status item did not dock";
+    ASSERT_TRUE(waitUntil([&] { return lampOf(*session) == Lamp::Green; }, 10s));
+  }
+
+  // Start hot key, then a drag on the overlay; answers when the capture runs (the application hid).
+  void selectRegion(int x1, int y1, int x2, int y2) {
+    session->pressStartHotKey();
+    ASSERT_TRUE(waitUntil([&] { return !session->visibleWindows().empty(); }, 10s)) << "no overlay";
+    session->drag(x1, y1, x2, y2);
+    ASSERT_TRUE(waitUntil([&] { return session->visibleWindows().empty(); }, 10s)) << "the overlay stayed";
+  }
+
+  std::unique_ptr<RecorderSession> session;
+};
+
+TEST_F(Recording, AWholeRecordingWritesTheDraggedRegionAtTheFrameRate) {
+  launch({{"NUMBEROFFRAMESPERSECOND", "10"}, {"FRAMING", "0"}, {"MOUSE", "0"}});
+
+  selectRegion(110, 110, 430, 350);
+  auto started = std::chrono::steady_clock::now();
+  EXPECT_TRUE(waitUntil([&] { return lampOf(*session) == Lamp::Red; }, 5s)) << "not red while recording";
+  std::this_thread::sleep_for(2500ms);
+  ASSERT_TRUE(session->chooseStatusMenuEntry(4)) << "the status menu did not open";
+  auto stopped = std::chrono::steady_clock::now();
+  ASSERT_TRUE(session->waitForMovie(1));
+  EXPECT_TRUE(waitUntil([&] { return lampOf(*session) == Lamp::Green; }, 10s)) << "not green after the save";
+
+  auto info = probeMovie(session->moviePath(1));
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->codec, "qtrle");
+  EXPECT_EQ(info->width, 320);
+  EXPECT_EQ(info->height, 240);
+  EXPECT_EQ(info->frameRate, "10/1");
+  // One frame per 100 ms of recorded time, give or take the start and stop moments.
+  double seconds = std::chrono::duration<double>(stopped - started).count();
+  EXPECT_GE(info->frames, static_cast<int>(seconds * 10) - 8) << seconds << " s";
+  EXPECT_LE(info->frames, static_cast<int>(seconds * 10) + 3) << seconds << " s";
+
+  // The region starts 10 pixels into the scene: its quadrants meet at 310, 190 in the frame.
+  struct Probe {
+    int x, y;
+    std::uint32_t colour;
+  };
+  for (const Probe& p : {Probe{5, 5, kRed}, Probe{315, 5, kGreen}, Probe{5, 235, kBlue}, Probe{315, 235, kYellow},
+                         Probe{309, 189, kRed}, Probe{310, 190, kYellow}}) {
+    for (int frame : {0, info->frames - 1}) {
+      auto pixel = moviePixel(session->moviePath(1), frame, p.x, p.y);
+      ASSERT_TRUE(pixel);
+      EXPECT_TRUE(near(*pixel, p.colour, 0)) << "frame " << frame << " at " << p.x << "," << p.y << ": " << std::hex
+                                             << *pixel;
+    }
+  }
+
+  // A second recording, stopped with the hot key, gets the next number.
+  selectRegion(500, 400, 531, 421);
+  std::this_thread::sleep_for(1s);
+  session->pressStopHotKey();
+  ASSERT_TRUE(session->waitForMovie(2));
+  auto second = probeMovie(session->moviePath(2));
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->width, 31);
+  EXPECT_EQ(second->height, 21);
+  EXPECT_EQ(session->terminate(), 0);
+}
+
+TEST_F(Recording, FollowingTheMouseShowsThePointerPictureAtTheFrameCentre) {
+  launch({{"NUMBEROFFRAMESPERSECOND", "10"}, {"FRAMING", "1"}, {"MOUSE", "1"}});
+
+  selectRegion(600, 500, 800, 700);
+  // Park the pointer inside the red quadrant: every frame is red around the pointer picture.
+  session->x().xdotool({"mousemove", "--sync", "250", "200"});
+  std::this_thread::sleep_for(1500ms);
+  session->pressStopHotKey();
+  ASSERT_TRUE(session->waitForMovie(1));
+  auto info = probeMovie(session->moviePath(1));
+  ASSERT_TRUE(info);
+  ASSERT_EQ(info->width, 200);
+  ASSERT_EQ(info->height, 200);
+
+  // The pointer picture's own pixels (RGBA), read from the program's resources.
+  auto cursorPixel = [](int x, int y) -> std::optional<std::uint32_t> {
+    auto r = testsupport::run({"ffmpeg", "-v", "error", "-i", RECORDER_RESOURCES_DIR "/CursorPicture.png", "-vf",
+                               "crop=1:1:" + std::to_string(x) + ":" + std::to_string(y), "-f", "rawvideo",
+                               "-pix_fmt", "rgba", "-"});
+    if (r.output.size() < 4) return std::nullopt;
+    auto byte = [&](int i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(r.output[i])); };
+    return (byte(3) << 24) | (byte(0) << 16) | (byte(1) << 8) | byte(2);
+  };
+  int last = info->frames - 1;
+  auto outside = moviePixel(session->moviePath(1), last, 20, 20);
+  ASSERT_TRUE(outside);
+  EXPECT_TRUE(near(*outside, kRed, 0)) << std::hex << *outside;
+  int checked = 0;
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 12; x += 3) {
+      auto expected = cursorPixel(x, y);
+      ASSERT_TRUE(expected);
+      // Only the fully opaque pixels: they show exactly, whatever lies beneath.
+      if ((*expected >> 24) != 0xFF) continue;
+      auto shown = moviePixel(session->moviePath(1), last, 100 + x, 100 + y);
+      ASSERT_TRUE(shown);
+      EXPECT_TRUE(near(*shown, *expected & 0xFFFFFF, 0))
+          << x << "," << y << ": " << std::hex << *shown << " vs " << *expected;
+      ++checked;
+    }
+  }
+  EXPECT_GE(checked, 8) << "the pointer picture has too few opaque pixels at the probed places";
+  EXPECT_EQ(session->terminate(), 0);
+}
+
+TEST_F(Recording, SigtermDuringARecordingWritesTheMovieAndTheSettings) {
+  launch({{"NUMBEROFFRAMESPERSECOND", "5"}, {"FRAMING", "0"}, {"MOUSE", "0"}});
+  ASSERT_EQ(testsupport::readFile(session->settingsPath()).find("APPLICATIONNAME"), std::string::npos);
+
+  selectRegion(200, 200, 300, 300);
+  std::this_thread::sleep_for(1500ms);
+  auto status = session->terminate(60s);
+  ASSERT_TRUE(status) << "did not quit";
+  EXPECT_EQ(*status, 0);
+
+  auto info = probeMovie(session->moviePath(1));
+  ASSERT_TRUE(info) << "no valid movie";
+  EXPECT_EQ(info->width, 100);
+  EXPECT_EQ(info->frameRate, "5/1");
+  EXPECT_GT(info->frames, 0);
+  std::string settings = testsupport::readFile(session->settingsPath());
+  EXPECT_NE(settings.find("APPLICATIONNAME = Screen Reel\n"), std::string::npos) << settings;
+  EXPECT_NE(settings.find("NUMBEROFFRAMESPERSECOND = 5\n"), std::string::npos) << settings;
+}
+
+TEST_F(Recording, CommandsInTheWrongStateChangeNothing) {
+  launch({{"NUMBEROFFRAMESPERSECOND", "10"}, {"FRAMING", "0"}, {"MOUSE", "0"}});
+
+  // Stop while idle: no window, no movie, the icon stays green.
+  session->pressStopHotKey();
+  ASSERT_TRUE(session->chooseStatusMenuEntry(4));
+  std::this_thread::sleep_for(1500ms);
+  EXPECT_TRUE(session->visibleWindows().empty());
+  EXPECT_FALSE(testsupport::fileExists(session->moviePath(1)));
+  EXPECT_EQ(lampOf(*session), Lamp::Green);
+
+  // Start while recording: no second overlay, the icon stays red, and the recording goes on.
+  selectRegion(200, 200, 260, 240);
+  ASSERT_TRUE(waitUntil([&] { return lampOf(*session) == Lamp::Red; }, 5s));
+  session->pressStartHotKey();
+  ASSERT_TRUE(session->chooseStatusMenuEntry(3));
+  std::this_thread::sleep_for(1000ms);
+  EXPECT_TRUE(session->visibleWindows().empty());
+  EXPECT_EQ(lampOf(*session), Lamp::Red);
+  session->pressStopHotKey();
+  ASSERT_TRUE(session->waitForMovie(1));
+  auto info = probeMovie(session->moviePath(1));
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->width, 60);
+  EXPECT_EQ(info->height, 40);
+  EXPECT_GE(info->frames, 15) << "the recording was cut short";
+  EXPECT_FALSE(testsupport::fileExists(session->moviePath(2)));
+  EXPECT_EQ(session->terminate(), 0);
+}
+
+}  // namespace
