@@ -139,10 +139,14 @@ std::vector<XServer::MessageBox> XServer::messageBoxes() const {
     if (property.status != 0 || eq == std::string::npos) continue;
     std::string text = property.output.substr(eq + 4);
     while (!text.empty() && (text.back() == '\n' || text.back() == '"')) text.pop_back();
-    // xprop escapes control characters and quotes.
+    // xprop escapes control characters and quotes: a carriage return comes as the octal \015.
     std::string plain;
+    auto octal = [](char c) { return c >= '0' && c <= '7'; };
     for (size_t i = 0; i < text.size(); ++i) {
-      if (text[i] == '\\' && i + 1 < text.size()) {
+      if (text[i] == '\\' && i + 3 < text.size() && octal(text[i + 1]) && octal(text[i + 2]) && octal(text[i + 3])) {
+        plain += static_cast<char>((text[i + 1] - '0') * 64 + (text[i + 2] - '0') * 8 + (text[i + 3] - '0'));
+        i += 3;
+      } else if (text[i] == '\\' && i + 1 < text.size()) {
         char n = text[++i];
         plain += n == 'n' ? '\n' : n == 'r' ? '\r' : n;
       } else {
