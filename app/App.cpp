@@ -9,6 +9,7 @@
 #include "framework/HotKey.h"
 #include "framework/StatusItem.h"
 #include "framework/System.h"
+#include "framework/Window.h"
 #include "framework/Text.h"
 #include "preferences/CheckForUpdateModule.h"
 #include "preferences/PreferencesModule.h"
@@ -99,6 +100,14 @@ void App::displayMessage(const std::string& message) {
   fw::MsgBox(message);
 }
 
-void App::quitApplication() { Quit(0); }
+void App::quitApplication() {
+  // Quitting at once would end the progress window's modal wait before its save has run, and the
+  // stop command would then drop the recording unwritten: the quit waits until the movie is written.
+  if (fw::_GetImplicitWindow("SavingWindow.SavingWindow")) {
+    quitWhenSaved_ = true;
+    return;
+  }
+  Quit(0);
+}
 
 void App::createMainTimer() { mainTimer_ = std::make_shared<MainTimer>(); }

@@ -79,6 +79,8 @@ private:
   std::shared_ptr<MainTimer> mainTimer_;
   std::shared_ptr<CarbonApplicationEvents> carbonApplicationEvents_;
   std::array<std::shared_ptr<fw::HotKey>, 2> carbonHotKey_;
+  // A quit asked for while a movie was being written: the stop command quits once it is written.
+  bool quitWhenSaved_ = false;
 };
 
 // The registered application object; NilObjectException before it exists.

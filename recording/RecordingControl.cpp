@@ -68,6 +68,10 @@ void App::stopRecording() {
   fw::HideApplication();
   tickList_.clear();
   pictureList_.clear();
+  if (quitWhenSaved_) {
+    quitWhenSaved_ = false;
+    quitApplication();
+  }
 }
 
 void App::addScreenshotToMovie() {
