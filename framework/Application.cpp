@@ -249,11 +249,17 @@ void BringApplicationToFront() {
       }
     }
     hiddenWindows().clear();
-    if (auto* active = QApplication::activeWindow()) front = active;
-    if (!front) {
-      for (auto* widget : QApplication::topLevelWidgets()) {
-        if (widget->isVisible() && widget->property(detail::kApplicationWindowProperty).toBool()) front = widget;
+    // Already in front when one of its windows is active: the windows keep their order among
+    // themselves. Raising the active one here would lift it above a full-screen selection overlay.
+    if (auto* active = QApplication::activeWindow(); active && active->isVisible()) return;
+    // A window in a modal wait (the overlay, the progress window) is the one to come forward.
+    for (auto* widget : QApplication::topLevelWidgets()) {
+      if (!widget->isVisible() || !widget->property(detail::kApplicationWindowProperty).toBool()) continue;
+      if (widget->property(detail::kModalWindowProperty).toBool()) {
+        front = widget;
+        break;
       }
+      if (!front) front = widget;
     }
     if (front) {
       front->raise();

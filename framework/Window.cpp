@@ -77,7 +77,10 @@ void WindowHost::moveEvent(QMoveEvent* event) {
 void WindowHost::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   if (event->type() != QEvent::ActivationChange || !owner) return;
+  // A hidden window is not activated by the user: a late activation change reaching it after the
+  // application hid itself must not act (its handler could show the application again).
   if (isActiveWindow()) {
+    if (!isVisible()) return;
     guarded([this] { owner->Event_Activate(); });
   } else {
     guarded([this] { owner->Event_Deactivate(); });
@@ -143,7 +146,7 @@ void WindowContent::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void WindowContent::enterEvent(QEnterEvent*) {
-  if (owner) guarded([this] { owner->Event_MouseEnter(); });
+  if (owner && isVisible()) guarded([this] { owner->Event_MouseEnter(); });
 }
 
 void WindowContent::leaveEvent(QEvent*) {
@@ -260,9 +263,12 @@ void Window::ShowModal() {
   auto keep = shared_from_this();
   QEventLoop loop;
   peer_->endModal = [&loop] { loop.quit(); };
+  QPointer<QWidget> host = peer_->host;
+  host->setProperty(detail::kModalWindowProperty, true);
   Show();
   // After the application has begun to quit, exec returns at once.
   if (open_) loop.exec();
+  if (host) host->setProperty(detail::kModalWindowProperty, false);
   peer_->endModal = nullptr;
 }
 

@@ -7,4 +7,7 @@ namespace fw::detail {
 // of the program and the message boxes. HideApplication hides exactly these.
 inline constexpr const char* kApplicationWindowProperty = "fwApplicationWindow";
 
+// Set (true) on a window's top-level widget while a modal wait on it runs.
+inline constexpr const char* kModalWindowProperty = "fwModalWindow";
+
 }  // namespace fw::detail

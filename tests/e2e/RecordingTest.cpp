@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <thread>
 
 namespace {
@@ -199,6 +200,41 @@ TEST_F(Recording, CommandsInTheWrongStateChangeNothing) {
   EXPECT_GE(info->frames, 15) << "the recording was cut short";
   EXPECT_FALSE(testsupport::fileExists(session->moviePath(2)));
   EXPECT_EQ(session->terminate(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// With the settings window open, every selection must still end where the drag starts over that
+// window, and the application must stay hidden while it records: the settings window is neither
+// raised above the overlay nor shown again by a late activation after the application hid.
+TEST(RecordingWithSettingsWindow, TheOverlayCoversTheSettingsWindowAtEveryStart) {
+  testsupport::RecorderSession session({});
+  session.start();
+  ASSERT_TRUE(testsupport::waitUntil([&] { return !session.visibleWindows().empty(); }, 10s)) << "no settings window";
+  // Without a settings file the movies go to the default destination, the Desktop of the home.
+  std::string desktop = session.home().file("Desktop");
+  std::filesystem::create_directories(desktop);
+  for (int number = 1; number <= 2; ++number) {
+    session.pressStartHotKey();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return session.visibleWindows().size() >= 2; }, 10s)) << "no overlay";
+    std::this_thread::sleep_for(300ms);
+    // Press inside the place of the settings window (top left of the screen, where it opens).
+    session.drag(60, 100, 160, 180);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return session.visibleWindows().empty(); }, 10s))
+        << "the selection did not end at start " << number;
+    std::this_thread::sleep_for(500ms);
+    session.pressStopHotKey();
+    std::string movie = desktop + "/Screen movie " + std::to_string(number) + ".mov";
+    ASSERT_TRUE(testsupport::waitUntil([&] { return testsupport::probeMovie(movie).has_value(); }, 30s)) << movie;
+    auto info = testsupport::probeMovie(movie);
+    EXPECT_EQ(info->width, 100);
+    EXPECT_EQ(info->height, 80);
+  }
+  EXPECT_EQ(session.terminate(), 0);
 }
 
 }  // namespace
