@@ -117,12 +117,7 @@ void Control::setHelpTag(const std::string& text) {
 
 void Control::setMouseCursor(Cursor cursor) {
   mouseCursor_ = cursor;
-  if (!peer_->widget) return;
-  switch (cursor) {
-    case Cursor::ArrowAllDirections: peer_->widget->setCursor(Qt::SizeAllCursor); break;
-    case Cursor::FingerPointer: peer_->widget->setCursor(Qt::PointingHandCursor); break;
-    case Cursor::StandardPointer: peer_->widget->setCursor(Qt::ArrowCursor); break;
-  }
+  if (peer_->widget) peer_->widget->setCursor(detail::cursorShape(cursor));
 }
 
 std::shared_ptr<Control> findControl(const std::vector<std::shared_ptr<Control>>& controls, const std::string& name,

@@ -40,7 +40,9 @@ std::multimap<std::string, std::shared_ptr<Window>>& openWindows() {
   return windows;
 }
 
-Qt::CursorShape shapeOf(Cursor cursor) {
+}  // namespace
+
+Qt::CursorShape cursorShape(Cursor cursor) {
   switch (cursor) {
     case Cursor::ArrowAllDirections: return Qt::SizeAllCursor;
     case Cursor::FingerPointer: return Qt::PointingHandCursor;
@@ -48,8 +50,6 @@ Qt::CursorShape shapeOf(Cursor cursor) {
   }
   return Qt::ArrowCursor;
 }
-
-}  // namespace
 
 void setWindowMenuBarFactory(std::function<QWidget*(QWidget*)> factory) { menuBarFactory() = std::move(factory); }
 
@@ -325,7 +325,7 @@ std::string Window::Title() const { return peer_->host->windowTitle().toStdStrin
 
 void Window::setTitle(const std::string& title) { peer_->host->setWindowTitle(QString::fromStdString(title)); }
 
-void Window::setMouseCursor(Cursor cursor) { peer_->content->setCursor(detail::shapeOf(cursor)); }
+void Window::setMouseCursor(Cursor cursor) { peer_->content->setCursor(detail::cursorShape(cursor)); }
 
 void Window::setBackdrop(std::shared_ptr<Picture> picture) {
   static_cast<WindowContent*>(peer_->content.data())->backdrop = std::move(picture);

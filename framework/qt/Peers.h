@@ -56,11 +56,13 @@ struct WindowPeer {
   std::function<void()> endModal;
 };
 
+// The toolkit's pointer shape for a Cursor.
+Qt::CursorShape cursorShape(Cursor cursor);
+
 // The in-window menu bar, built by the menu-bar implementation for every window whose design
 // shows it; null when the application has none.
 void setWindowMenuBarFactory(std::function<QWidget*(QWidget* host)> factory);
 
-// Content-area painting hooks for the transparency of windows (see Window.cpp).
 // A picture's pixels, final (a captured frame still waiting for drawings gets its own first).
 QImage& imageOf(Picture& picture);
 const QImage& imageOf(const Picture& picture);
