@@ -1,6 +1,5 @@
 #include "app/App.h"
 
-#include "app/AboutWindow.h"
 #include "app/CarbonApplicationEvents.h"
 #include "app/Menu.h"
 #include "app/NSMenuItem.h"

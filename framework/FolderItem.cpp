@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <optional>
 
@@ -16,8 +15,6 @@
 #include <unistd.h>
 
 namespace fw {
-
-namespace fs = std::filesystem;
 
 FolderItem::FolderItem(std::string absolutePath) : path_(std::move(absolutePath)) {
   while (path_.size() > 1 && path_.back() == '/') path_.pop_back();

@@ -1,6 +1,5 @@
 #include "framework/Screen.h"
 
-#include "framework/Application.h"
 #include "framework/Errors.h"
 
 #include <QGuiApplication>

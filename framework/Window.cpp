@@ -14,13 +14,10 @@
 #include "framework/qt/WindowMarks.h"
 #include "framework/qt/WindowWidgets.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
-#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include <map>
