@@ -14,11 +14,6 @@ std::string AboutWindow::DevelopedLabelText() {
   return fw::GetLocalizedString("AboutWindow.DevelopedLabelText", "Developed by \"Brindlewood Software\"", "");
 }
 
-int AboutWindow::centredOrigin(int screenExtent, int windowExtent) {
-  // C++ integer division truncates toward zero: -101 / 2 is -50.
-  return (screenExtent - windowExtent) / 2;
-}
-
 void AboutWindow::Layout() {
   // Without the picture the window simply has no backdrop.
   setBackdrop(AboutWindowMetalPicture());
@@ -93,8 +88,8 @@ std::shared_ptr<fw::Label> AboutWindow::URLLabel() const { return control<fw::La
 
 void AboutWindow::Event_Open() {
   fw::ScreenInfo mainScreen = fw::Screen(0);
-  setLeft(centredOrigin(mainScreen.Width, Width()));
-  setTop(centredOrigin(mainScreen.Height, Height()));
+  setLeft(fw::centredOrigin(mainScreen.Width, Width()));
+  setTop(fw::centredOrigin(mainScreen.Height, Height()));
   timerCounter_ = 255;
   SetTransparency(255);
 }

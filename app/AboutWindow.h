@@ -37,10 +37,6 @@ public:
   void Event_Open() override;
   bool Event_MouseDown(int x, int y) override;
 
-  // Where a window of `windowExtent` pixels starts when centred on `screenExtent` pixels: half the
-  // difference, the remainder dropped toward zero (negative when the window is the larger).
-  static int centredOrigin(int screenExtent, int windowExtent);
-
 private:
   static std::string DevelopedLabelText();
 

@@ -17,6 +17,11 @@ ScreenInfo Screen(int index) {
   return ScreenInfo{geometry.x(), geometry.y(), geometry.width(), geometry.height()};
 }
 
+int centredOrigin(int screenExtent, int windowExtent) {
+  // C++ integer division truncates toward zero: -101 / 2 is -50.
+  return (screenExtent - windowExtent) / 2;
+}
+
 int ScreenCount() { return static_cast<int>(QGuiApplication::screens().size()); }
 
 }  // namespace fw

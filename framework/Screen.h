@@ -14,4 +14,8 @@ struct ScreenInfo {
 ScreenInfo Screen(int index);
 int ScreenCount();
 
+// Where a window of `windowExtent` pixels starts when centred on `screenExtent` pixels, on one axis:
+// half the difference, the remainder dropped toward zero (negative when the window is the larger).
+int centredOrigin(int screenExtent, int windowExtent);
+
 }  // namespace fw

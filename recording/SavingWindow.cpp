@@ -55,8 +55,6 @@ private:
 
 std::shared_ptr<class SavingWindow> SavingWindow() { return fw::implicitWindow<class SavingWindow>("SavingWindow"); }
 
-int centredEdge(int screenExtent, int windowExtent) { return (screenExtent - windowExtent) / 2; }
-
 SavingWindow::SavingWindow() : fw::Window("SavingWindow") {}
 
 SavingWindow::~SavingWindow() = default;
@@ -131,8 +129,8 @@ void SavingWindow::SavingTimer_Action(fw::Timer&) { saveMovieToDisk(); }
 
 void SavingWindow::Event_Open() {
   fw::ScreenInfo screen = fw::Screen(0);
-  setLeft(centredEdge(screen.Width, Width()));
-  setTop(centredEdge(screen.Height, Height()));
+  setLeft(fw::centredOrigin(screen.Width, Width()));
+  setTop(fw::centredOrigin(screen.Height, Height()));
   fw::BringApplicationToFront();
   SavingTimer()->setMode(fw::Timer::ModeSingle);
 }

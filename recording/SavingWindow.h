@@ -41,7 +41,3 @@ private:
 
 // The open progress window, or a new, invisible one.
 std::shared_ptr<class SavingWindow> SavingWindow();
-
-// Where a window of `windowExtent` pixels begins when centred on a screen of `screenExtent` pixels,
-// on one axis; the half pixel is dropped.
-int centredEdge(int screenExtent, int windowExtent);

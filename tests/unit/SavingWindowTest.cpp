@@ -2,6 +2,7 @@
 #include "framework/Dispatch.h"
 #include "framework/Label.h"
 #include "framework/ProgressBar.h"
+#include "framework/Screen.h"
 #include "framework/Timer.h"
 #include "framework/testing/TestHooks.h"
 #include "preferences/PreferencesModule.h"
@@ -215,7 +216,7 @@ TEST(SavingWindowPlace, CentredOnTheScreenWithTheHalfPixelDropped) {
     int screen, window, edge;
   };
   for (const auto& c : std::vector<Case>{{1280, 350, 465}, {800, 70, 365}, {1365, 350, 507}, {300, 350, -25}}) {
-    EXPECT_EQ(centredEdge(c.screen, c.window), c.edge) << c.screen;
+    EXPECT_EQ(fw::centredOrigin(c.screen, c.window), c.edge) << c.screen;
   }
 }
 

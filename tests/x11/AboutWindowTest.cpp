@@ -2,6 +2,7 @@
 // phase, its place on the screen, one window per open, and the pointer and clicks by real input.
 #include "app/AboutWindow.h"
 #include "framework/Dispatch.h"
+#include "framework/Screen.h"
 #include "framework/Website.h"
 #include "tests/support/AppFixture.h"
 #include "tests/support/Process.h"
@@ -128,7 +129,7 @@ TEST_F(AboutWindowTest, CentringDropsTheRemainderTowardZero) {
   };
   for (const Case& c : {Case{1280, 300, 490}, Case{1279, 300, 489}, Case{200, 300, -50}, Case{299, 300, 0},
                         Case{800, 100, 350}, Case{99, 100, 0}, Case{300, 300, 0}}) {
-    EXPECT_EQ(AboutWindow::centredOrigin(c.screen, c.window), c.origin) << c.screen << " for " << c.window;
+    EXPECT_EQ(fw::centredOrigin(c.screen, c.window), c.origin) << c.screen << " for " << c.window;
   }
   // On this process's 1280 by 800 screen.
   auto window = AboutWindow();
