@@ -86,9 +86,7 @@ void App::addScreenshotToMovie() {
     if (PreferencesModule::mouse_ == 1) drawPointer(frame, width / 2, height / 2);
   } else {
     frame = fw::ScreenshotRect(selectionLeft_, selectionTop_, width, height);
-    const int x = fw::MouseX() - selectionLeft_;
-    const int y = fw::MouseY() - selectionTop_;
-    if (PreferencesModule::mouse_ == 1) drawPointer(frame, x, y);
+    if (PreferencesModule::mouse_ == 1) drawPointer(frame, fw::MouseX() - selectionLeft_, fw::MouseY() - selectionTop_);
   }
   // A capture that gave no picture still takes its place, so the two lists stay aligned.
   tickList_.push_back(fw::Ticks());
