@@ -63,20 +63,21 @@ std::shared_ptr<fw::Rectangle> SelectionWindow::SelectionRectangle() const {
 }
 
 void SelectionWindow::placeReadOut(int x, int y, const std::string& text) {
-  RegionWindow()->setWidth(static_cast<std::int32_t>(RegionWindow()->graphics().StringWidth(text)) + 10);
-  std::int32_t width = RegionWindow()->Width();
+  auto readOut = RegionWindow();
+  readOut->setWidth(static_cast<std::int32_t>(readOut->graphics().StringWidth(text)) + 10);
+  std::int32_t width = readOut->Width();
   // The side test is strict: a read-out that would end exactly at the screen's right edge goes left.
   if (x + kReadOutGap + width < fw::Screen(0).Width) {
-    RegionWindow()->setLeft(x + kReadOutGap);
+    readOut->setLeft(x + kReadOutGap);
   } else {
-    RegionWindow()->setLeft(x - kReadOutGap - RegionWindow()->Width());
+    readOut->setLeft(x - kReadOutGap - width);
   }
   if (y - kReadOutGap - kReadOutTitleHeight > 0) {
-    RegionWindow()->setTop(y - kReadOutGap);
+    readOut->setTop(y - kReadOutGap);
   } else {
-    RegionWindow()->setTop(y + kReadOutGap + kReadOutTitleHeight);
+    readOut->setTop(y + kReadOutGap + kReadOutTitleHeight);
   }
-  RegionWindow()->setTitle(text);
+  readOut->setTitle(text);
 }
 
 bool SelectionWindow::Event_MouseDown(int x, int y) {
