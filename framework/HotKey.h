@@ -8,8 +8,7 @@
 
 namespace fw {
 
-// Bits of a hot key's modifier mask, with the values of the classic Mac event modifiers. On X11
-// Command is the Super key and Option the Alt key.
+// Bits of a hot key's modifier mask. On X11 Command is the Super key and Option the Alt key.
 enum HotKeyModifier : std::int32_t {
   CommandKeyMask = 0x0100,
   ShiftKeyMask = 0x0200,
