@@ -44,19 +44,16 @@ std::string demangle(const char* name) {
 }
 
 void reportUnhandled(const RuntimeException* error) {
-  if (!gApplication || gReporting) {
-    std::fprintf(stderr, "%s: unhandled error %s: %s\n", bundle::kApplicationName,
-                 error ? error->typeName().c_str() : "(none)", error ? error->what() : "");
-    return;
-  }
-  gReporting = true;
   bool handled = false;
-  try {
-    handled = gApplication->Event_UnhandledException(error);
-  } catch (...) {
-    handled = false;
+  if (gApplication && !gReporting) {
+    gReporting = true;
+    try {
+      handled = gApplication->Event_UnhandledException(error);
+    } catch (...) {
+      handled = false;
+    }
+    gReporting = false;
   }
-  gReporting = false;
   if (!handled) {
     std::fprintf(stderr, "%s: unhandled error %s: %s\n", bundle::kApplicationName,
                  error ? error->typeName().c_str() : "(none)", error ? error->what() : "");
