@@ -21,8 +21,10 @@ namespace {
 constexpr std::int32_t kTrayWaitAfterLaunchTicks = 5 * 60;
 constexpr int kTrayPollMs = 100;
 
-// What the tray shows while no picture is set: an icon of the usual size with nothing in it.
-QIcon blankIcon() {
+// What the tray shows: the picture's icon, or while no picture is set an icon of the usual size
+// with nothing in it.
+QIcon iconOrBlank(const QIcon& icon) {
+  if (!icon.isNull()) return icon;
   QPixmap blank(18, 18);
   blank.fill(Qt::transparent);
   return QIcon(blank);
@@ -61,7 +63,7 @@ bool StatusItem::CreateMenu() {
     });
   }
   QSystemTrayIcon* icon = peer_->icon.get();
-  icon->setIcon(peer_->shownIcon.isNull() ? blankIcon() : peer_->shownIcon);
+  icon->setIcon(iconOrBlank(peer_->shownIcon));
   icon->setToolTip(QString::fromStdString(toolTip_));
   if (menu_) icon->setContextMenu(&menu_->peer().menu);
   icon->show();
@@ -76,7 +78,7 @@ void StatusItem::setToolTip(const std::string& text) {
 void StatusItem::setImage(std::shared_ptr<Picture> picture) {
   image_ = std::move(picture);
   peer_->shownIcon = image_ ? QIcon(QPixmap::fromImage(detail::imageOf(*image_))) : QIcon();
-  if (peer_->icon) peer_->icon->setIcon(peer_->shownIcon.isNull() ? blankIcon() : peer_->shownIcon);
+  if (peer_->icon) peer_->icon->setIcon(iconOrBlank(peer_->shownIcon));
 }
 
 void StatusItem::setMenu(std::shared_ptr<StatusMenu> menu) {
