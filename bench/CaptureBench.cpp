@@ -10,7 +10,7 @@
 //  - the pointer position;
 //
 // then a recording of the whole screen at 30 frames per second through the real capture timer,
-// with a changing and with a still screen: late ticks, time per tick, memory kept.
+// with a changing and with a still screen: late ticks, time per tick, the pixel memory the frames keep.
 
 #include "app/App.h"
 #include "app/Pictures.h"
@@ -31,14 +31,12 @@
 
 #include <X11/Xlib.h>
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -182,11 +180,20 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> seconds;  // in the reporter's time unit
 };
 
-std::size_t residentBytes() {
-  std::ifstream statm("/proc/self/statm");
-  std::size_t size = 0, resident = 0;
-  statm >> size >> resident;
-  return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+// The pixel memory the pictures hold, each block of pixels counted once however many pictures
+// share it. (The process's resident size is no measure of it: the frame memory keeps a stock of
+// ready blocks, which grows when a recording starts and is let go after some seconds without use.)
+std::size_t pixelBytes(const Frames& pictures) {
+  Frames counted;
+  std::size_t bytes = 0;
+  for (const auto& picture : pictures) {
+    if (!picture || std::any_of(counted.begin(), counted.end(),
+                                [&](const auto& other) { return picture->sharesPixelsWith(*other); }))
+      continue;
+    counted.push_back(picture);
+    bytes += std::size_t(picture->Width()) * std::size_t(picture->Height()) * 4;
+  }
+  return bytes;
 }
 
 // The application object of the recording, noting when each tick starts and what it costs.
@@ -233,12 +240,11 @@ void record(const char* title, std::chrono::seconds length, bool changing) {
     }
   });
 
-  const double residentBefore = static_cast<double>(residentBytes());
   app.startRecording();
   QEventLoop loop;
   QTimer::singleShot(std::chrono::duration_cast<std::chrono::milliseconds>(length), &loop, &QEventLoop::quit);
   loop.exec();
-  const double residentAfter = static_cast<double>(residentBytes());
+  const auto kept = static_cast<double>(pixelBytes(app.pictureList_));
   painting = false;
   scene.join();
 
@@ -276,10 +282,9 @@ void record(const char* title, std::chrono::seconds length, bool changing) {
       static_cast<long long>(period.count() / 2), ms(worstLateness));
   std::printf(
       "  time per tick: mean %.2f ms, worst %.2f ms; frames sharing the previous one's pixels: %zu of %zu; "
-      "memory kept: %.0f MB (%.1f frames' worth)\n",
+      "pixel memory the frames keep: %.0f MB (%.1f frames' worth)\n",
       ticks ? ms(totalCost) / static_cast<double>(ticks) : 0.0, ms(worstCost), sharing, frames > 0 ? frames - 1 : 0,
-      (residentAfter - residentBefore) / (1 << 20),
-      (residentAfter - residentBefore) / static_cast<double>(kFrameBytes));
+      kept / (1 << 20), kept / static_cast<double>(kFrameBytes));
   fw::registerApplication(nullptr);
 }
 

@@ -72,6 +72,7 @@ QImage newFrame(const detail::GrabbedPixels& pixels, const QSize& size, const QR
     detail::copyOpaque(line, pixels.row(row), static_cast<std::size_t>(inFrame.width()));
   }
   for (const QRect& gap : QRegion(inFrame) - shownInFrame) fillBlank(image, gap);
+  detail::frameFilled();
   return image;
 }
 

@@ -106,6 +106,7 @@ QImage copyOfFrame(const QImage& image) {
     copyWords(reinterpret_cast<std::uint32_t*>(copy.scanLine(y)),
               reinterpret_cast<const std::uint32_t*>(image.constScanLine(y)), static_cast<std::size_t>(image.width()));
   }
+  frameFilled();
   return copy;
 }
 

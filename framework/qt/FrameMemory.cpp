@@ -74,12 +74,14 @@ class BlockStock {
       }
       if (!helper_.joinable()) helper_ = std::thread([this] { refill(); });
     }
-    wake_.notify_one();
     for (const auto& old : stale) unmap(old);
     // The stock ran dry (the first frames of a recording): pay for fresh memory now.
     if (!block.address) block = mapTouched(bytes);
     return block;
   }
+
+  // Lets the helper top the stock up.
+  void restock() { wake_.notify_one(); }
 
   void give(const Block& block) {
     {
@@ -167,5 +169,7 @@ QImage newFrameImage(int width, int height) {
   }
   return image;
 }
+
+void frameFilled() { BlockStock::instance().restock(); }
 
 }  // namespace fw::detail

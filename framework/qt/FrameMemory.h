@@ -18,4 +18,8 @@ namespace fw::detail {
 // A Format_RGB32 image of that size whose pixels are undefined; null when memory is short.
 QImage newFrameImage(int width, int height);
 
+// Tells that the frame taken last is filled: the helper thread tops the stock up now, so that its
+// clearing of fresh pages does not compete with the filling for memory bandwidth.
+void frameFilled();
+
 }  // namespace fw::detail
