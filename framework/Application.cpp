@@ -32,7 +32,8 @@ int gSignalPipe[2] = {-1, -1};
 // message box), and a quit signal taken there would run Event_Close on a half-opened application
 // (writing settings that were never loaded); the signal waits in the pipe instead.
 QPointer<QSocketNotifier> gSignalNotifier;
-bool gReporting = false;
+// Per thread: the update thread may report while the main thread does.
+thread_local bool gReporting = false;
 std::uint64_t gApplicationSerial = 0;
 
 std::string demangle(const char* name) {
