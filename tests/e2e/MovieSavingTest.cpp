@@ -8,6 +8,8 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
+#include <iostream>
 #include <regex>
 #include <set>
 #include <thread>
@@ -61,39 +63,66 @@ std::string settingOf(const std::string& settingsFile, const std::string& key) {
   return match[2];
 }
 
-// The destination turns read-only (for root too) while the recording runs: the user is told, the
-// movie goes to the Desktop and a second message says so; standard error holds the system's
-// reason; the destination setting stays.
-TEST(MovieSaving, AFolderThatTurnsReadOnlyDuringTheRecordingSendsTheMovieToTheDesktop) {
-  RecorderSession session(kSettings);
-  const std::string desktop = session.home().file("Desktop");
-  fs::create_directories(desktop);
-  session.showScene(100, 100, 400, 300);
-  session.start();
-  ASSERT_NO_FATAL_FAILURE(recordRegion(session, 150, 150, 250, 230));
-  {
-    ReadOnlyFolder closed(session.moviesFolder());
-    ASSERT_FALSE(closed.writable());
-    std::this_thread::sleep_for(1s);  // a second of recording
-    session.pressStopHotKey();
-    EXPECT_EQ(session.x().answerMessageBox(60s), notDoneIn(session.moviesFolder(), "created"));
-    EXPECT_EQ(session.x().answerMessageBox(60s), savedInsteadIn(desktop));
+// The destination turns read-only (for root too) or its disk fills up while the recording runs:
+// the user is told, the movie goes to the Desktop and a second message says so; standard error
+// holds the system's reason; no unfinished file stays behind; the destination setting stays.
+TEST(MovieSaving, AFolderThatCannotTakeTheMovieAtTheStopSendsItToTheDesktop) {
+  struct Case {
+    std::string name, failure;
+    // Closes the folder while it lives; null when it cannot here.
+    std::function<std::shared_ptr<void>(const std::string&)> close;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {"read-only", "created",
+       [](const std::string& folder) -> std::shared_ptr<void> {
+         auto closed = std::make_shared<ReadOnlyFolder>(folder);
+         return closed->writable() ? nullptr : closed;
+       },
+       R"(create .*/\.Screen movie 1\.mov\.[A-Za-z0-9]{6}\.part: (Operation not permitted|Permission denied))"},
+      {"full", "written",
+       [](const std::string& folder) -> std::shared_ptr<void> {
+         auto full = std::make_shared<testsupport::FullFileSystem>(folder);
+         return full->mounted() ? full : nullptr;
+       },
+       R"(write .*/\.Screen movie 1\.mov\.[A-Za-z0-9]{6}\.part: No space left on device)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecorderSession session(kSettings);
+    const std::string desktop = session.home().file("Desktop");
+    fs::create_directories(desktop);
+    session.showScene(100, 100, 400, 300);
+    session.start();
+    ASSERT_NO_FATAL_FAILURE(recordRegion(session, 150, 150, 250, 230));
+    {
+      auto closed = c.close(session.moviesFolder());
+      if (!closed && c.name == "full") {
+        std::cout << "not tested here: a full disk needs the right to mount a file system (root)\n";
+        continue;
+      }
+      ASSERT_TRUE(closed) << "the folder could not be closed";
+      std::this_thread::sleep_for(1s);  // a second of recording
+      session.pressStopHotKey();
+      EXPECT_EQ(session.x().answerMessageBox(60s), notDoneIn(session.moviesFolder(), c.failure));
+      EXPECT_EQ(session.x().answerMessageBox(60s), savedInsteadIn(desktop));
+      auto left = itemsIn(session.moviesFolder());
+      left.erase("filler");
+      EXPECT_TRUE(left.empty());
+    }
+    auto movie = probeMovie(desktop + "/Screen movie 1.mov");
+    ASSERT_TRUE(movie) << "no movie on the Desktop";
+    EXPECT_EQ(movie->width, 100);
+    EXPECT_EQ(movie->height, 80);
+    EXPECT_GT(movie->frames, 0);
+    EXPECT_EQ(itemsIn(desktop), std::set<std::string>{"Screen movie 1.mov"});
+    EXPECT_EQ(session.terminate(), 0);
+    EXPECT_EQ(settingOf(session.settingsPath(), "DESTINATIONFOLDER"), session.moviesFolder());
+    const std::string escaped = std::regex_replace(notDoneIn(session.moviesFolder(), c.failure),
+                                                   std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)");
+    std::string log = testsupport::readFile(session.logPath());
+    EXPECT_TRUE(std::regex_search(log, std::regex("Screen Reel: " + escaped + " \\(" + c.reason + "\\)\n"))) << log;
   }
-  auto movie = probeMovie(desktop + "/Screen movie 1.mov");
-  ASSERT_TRUE(movie) << "no movie on the Desktop";
-  EXPECT_EQ(movie->width, 100);
-  EXPECT_EQ(movie->height, 80);
-  EXPECT_GT(movie->frames, 0);
-  EXPECT_TRUE(itemsIn(session.moviesFolder()).empty());
-  EXPECT_EQ(itemsIn(desktop), std::set<std::string>{"Screen movie 1.mov"});
-  EXPECT_EQ(session.terminate(), 0);
-  EXPECT_EQ(settingOf(session.settingsPath(), "DESTINATIONFOLDER"), session.moviesFolder());
-  const std::regex reason(
-      "Screen Reel: " +
-      std::regex_replace(notDoneIn(session.moviesFolder(), "created"), std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") +
-      R"( \(create .*/\.Screen movie 1\.mov\.[A-Za-z0-9]{6}\.part: (Operation not permitted|Permission denied)\)\n)");
-  std::string log = testsupport::readFile(session.logPath());
-  EXPECT_TRUE(std::regex_search(log, reason)) << log;
 }
 
 // The default Desktop does not exist and the destination is that default. With the home and the
@@ -130,32 +159,6 @@ TEST(MovieSaving, WithoutADesktopTheMovieGoesHomeAndWithNowhereToGoTheMessageSay
   ASSERT_TRUE(movie) << "no movie in the home folder";
   EXPECT_EQ(movie->width, 120);
   EXPECT_EQ(session.terminate(), 0);
-}
-
-// A disk that fills up: the movie cannot be written where it was meant to go, and goes to the
-// Desktop instead; the unfinished file is gone from the full disk.
-TEST(MovieSaving, AFullDiskSendsTheMovieToTheDesktop) {
-  RecorderSession session(kSettings);
-  const std::string desktop = session.home().file("Desktop");
-  fs::create_directories(desktop);
-  session.showScene(100, 100, 400, 300);
-  session.start();
-  ASSERT_NO_FATAL_FAILURE(recordRegion(session, 150, 150, 350, 300));
-  {
-    testsupport::FullFileSystem full(session.moviesFolder());
-    if (!full.mounted()) GTEST_SKIP() << "a full file system needs the right to mount one (root)";
-    std::this_thread::sleep_for(1s);
-    session.pressStopHotKey();
-    EXPECT_EQ(session.x().answerMessageBox(60s), notDoneIn(session.moviesFolder(), "written"));
-    EXPECT_EQ(session.x().answerMessageBox(60s), savedInsteadIn(desktop));
-    EXPECT_EQ(itemsIn(session.moviesFolder()), std::set<std::string>{"filler"});
-  }
-  auto movie = probeMovie(desktop + "/Screen movie 1.mov");
-  ASSERT_TRUE(movie);
-  EXPECT_EQ(movie->width, 200);
-  EXPECT_EQ(session.terminate(), 0);
-  std::string log = testsupport::readFile(session.logPath());
-  EXPECT_NE(log.find("No space left on device)"), std::string::npos) << log;
 }
 
 // A save killed part-way leaves no broken movie under a movie's name; the next save clears what it
