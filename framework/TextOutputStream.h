@@ -35,7 +35,7 @@ public:
   // 0 while every step so far has succeeded.
   int LastErrorCode() const { return lastError_; }
 
- private:
+private:
   TextOutputStream(std::FILE* file, std::string item, std::string target, std::string replacement);
   void fail(int error);
   void discard();

@@ -81,7 +81,7 @@ public:
   SaveEnd(const SaveEnd&) = delete;
   SaveEnd& operator=(const SaveEnd&) = delete;
 
- private:
+private:
   fw::Window& window_;
 };
 

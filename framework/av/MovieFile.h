@@ -65,7 +65,7 @@ private:
 };
 
 class MovieFile {
- public:
+public:
   // Starts the movie for `path`, written under a temporary name beside it (see PendingFile).
   // Throws IOException when an item stands at `path` already or the file cannot be created,
   // AvError when the muxer cannot be set up (the file just made is then removed).

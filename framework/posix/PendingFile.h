@@ -13,7 +13,7 @@
 namespace fw::detail {
 
 class PendingFile {
- public:
+public:
   // Creates the temporary file for `finalPath` exclusively and locks it. Throws IOException (with
   // the system's error number and text) when an item stands at `finalPath` already (EEXIST) or the
   // file cannot be made.
@@ -45,7 +45,7 @@ class PendingFile {
   // one is writing any more.
   static void removeLeftovers(const std::string& folder);
 
- private:
+private:
   bool fail(const std::string& step, const std::string& path, int error);
   void close();
 

@@ -64,7 +64,7 @@ private:
 // that has the attribute), else its write permission is taken away. writable() tells whether it
 // really is closed.
 class ReadOnlyFolder {
- public:
+public:
   explicit ReadOnlyFolder(std::string path) : path_(std::move(path)) {
     int fd = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     int flags = 0;
@@ -101,7 +101,7 @@ class ReadOnlyFolder {
     return true;
   }
 
- private:
+private:
   std::string path_;
   bool immutable_ = false;
 };

@@ -8,7 +8,7 @@
 namespace testsupport {
 
 class ScopedEnv {
- public:
+public:
   // An empty value unsets the variable.
   ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
     if (const char* old = std::getenv(name)) old_ = old;
@@ -18,7 +18,7 @@ class ScopedEnv {
   ScopedEnv(const ScopedEnv&) = delete;
   ScopedEnv& operator=(const ScopedEnv&) = delete;
 
- private:
+private:
   void set(const std::optional<std::string>& value) {
     if (value) {
       ::setenv(name_, value->c_str(), 1);
