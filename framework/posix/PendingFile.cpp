@@ -59,8 +59,10 @@ PendingFile::PendingFile(const std::string& finalPath) : finalPath_(finalPath) {
       throw IOException(systemErrorText("create", path, error), error);
     }
     // Another process's removal of leftovers may have taken the new file before the lock did:
-    // then it is gone, or going, and another name is tried.
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && namesDescriptor(path, fd)) {
+    // then it is gone, or going, and another name is tried. Where the file system has no locks
+    // the file stays unlocked, and no removal of leftovers takes it either.
+    const bool heldByAnother = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    if (!heldByAnother && namesDescriptor(path, fd)) {
       descriptor_ = fd;
       temporaryPath_ = std::move(path);
       return;
