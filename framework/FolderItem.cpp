@@ -3,6 +3,7 @@
 #include "framework/Picture.h"
 #include "framework/System.h"
 #include "framework/posix/FileReplacement.h"
+#include "framework/posix/FileSystem.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -50,6 +51,7 @@ std::string FolderItem::Name() const {
 
 void FolderItem::Delete() {
   lastError_ = ::remove(path_.c_str()) == 0 ? 0 : errno;
+  lastErrorMessage_ = lastError_ == 0 ? std::string() : detail::systemErrorText("delete", path_, lastError_);
 }
 
 namespace {
@@ -171,6 +173,16 @@ std::shared_ptr<FolderItem> Desktop() {
   }
   if (home.empty()) return nullptr;
   return std::make_shared<FolderItem>(home + "/Desktop");
+}
+
+std::shared_ptr<FolderItem> UserHome() {
+  std::string home = homeFolderPath();
+  return home.empty() ? nullptr : std::make_shared<FolderItem>(home);
+}
+
+std::shared_ptr<FolderItem> Temporary() {
+  const char* temporary = std::getenv("TMPDIR");
+  return std::make_shared<FolderItem>(isAbsolute(temporary) ? temporary : "/tmp");
 }
 
 }  // namespace SpecialFolder

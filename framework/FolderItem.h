@@ -28,7 +28,10 @@ public:
 
   // Deletes the file or the empty folder. LastErrorCode tells the outcome (0: done).
   void Delete();
+  // The outcome of the last Delete or CreateMovie: 0 when it succeeded, else the error's number
+  // and the system's or the library's own words for it.
   int LastErrorCode() const { return lastError_; }
+  const std::string& LastErrorMessage() const { return lastErrorMessage_; }
 
   // The creator code, a four-character text, kept in the extended attribute "user.creator" where
   // the file system has them; empty where it has none or none is set. Setting it where it cannot be
@@ -40,13 +43,16 @@ public:
   // The picture in this file; null when the file is missing or is not a picture.
   std::shared_ptr<Picture> OpenAsPicture() const;
 
-  // A new QuickTime movie stored at this item, created exclusively: null when an item of this name
-  // exists already or the file cannot be created.
-  std::shared_ptr<EditableMovie> CreateMovie() const;
+  // A new QuickTime movie for this item (see EditableMovie): written under a hidden temporary name
+  // in the same folder, created exclusively, and put at this item by CommitChanges. Null when an
+  // item of this name exists already or the file cannot be created. Unfinished movies that were
+  // left in the folder under such names, and that no one is writing any more, are removed first.
+  std::shared_ptr<EditableMovie> CreateMovie();
 
 private:
   std::string path_;
   int lastError_ = 0;
+  std::string lastErrorMessage_;
 };
 
 // The item that an absolute path names (mode 0: absolute path); null when the path is not absolute.
@@ -63,6 +69,11 @@ std::shared_ptr<FolderItem> Preferences();
 // The user's desktop folder: XDG_DESKTOP_DIR of "user-dirs.dirs" in the configuration folder, else
 // ~/Desktop. The folder may not exist. Null when neither names a place (no home folder).
 std::shared_ptr<FolderItem> Desktop();
+// The user's home folder: $HOME when it is an absolute path, else the account's; null when there
+// is none.
+std::shared_ptr<FolderItem> UserHome();
+// The folder for temporary files: $TMPDIR when it is an absolute path, else /tmp.
+std::shared_ptr<FolderItem> Temporary();
 }  // namespace SpecialFolder
 
 }  // namespace fw

@@ -3,6 +3,7 @@
 #include "framework/FolderItem.h"
 #include "framework/Text.h"
 #include "framework/posix/FileReplacement.h"
+#include "framework/posix/FileSystem.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,39 +11,41 @@
 
 #include <cerrno>
 #include <cstring>
-#include <random>
 
 namespace fw {
 namespace {
 
-std::string randomSuffix() {
-  static std::mt19937 generator{std::random_device{}()};
-  static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  std::uniform_int_distribution<size_t> pick(0, sizeof letters - 2);
-  std::string suffix;
-  for (int i = 0; i < 6; ++i) suffix += letters[pick(generator)];
-  return suffix;
-}
-
-// Makes a rename in the folder last through a crash; failing here loses nothing already renamed.
-void syncFolder(const std::string& folder) {
-  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
+// The file that `path` stands for: symbolic links followed to their end, a dangling link to the
+// place it names. Empty when the links go round in a loop.
+std::string resolveLinks(std::string path) {
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    std::string target(static_cast<size_t>(info.st_size > 0 ? info.st_size : 4096) + 1, '\0');
+    ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+    if (length < 0 || static_cast<size_t>(length) >= target.size()) return path;
+    target.resize(static_cast<size_t>(length));
+    if (target.empty()) return path;
+    if (target.front() != '/') target = detail::folderOfPath(path) + "/" + target;
+    path = std::move(target);
+  }
+  return {};
 }
 
 }  // namespace
 
 std::shared_ptr<TextOutputStream> TextOutputStream::Create(const FolderItem& file) {
-  auto folder = file.Parent();
+  // A symbolic link stays: the file it leads to is the one replaced.
+  const std::string target = resolveLinks(file.AbsolutePath());
+  if (target.empty()) return nullptr;
+  auto targetItem = GetFolderItem(target, 0);
+  auto folder = targetItem ? targetItem->Parent() : nullptr;
   if (!folder) return nullptr;
-  const std::string target = file.AbsolutePath();
   struct stat old {};
   const bool replacesFile = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
   for (int attempt = 0; attempt < 100; ++attempt) {
     // Hidden, in the same folder, so that the final rename stays on one file system.
-    auto replacement = folder->Child("." + file.Name() + "." + randomSuffix());
+    auto replacement = folder->Child("." + targetItem->Name() + "." + detail::randomNameSuffix());
     if (!replacement) return nullptr;
     const std::string path = replacement->AbsolutePath();
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -50,22 +53,24 @@ std::shared_ptr<TextOutputStream> TextOutputStream::Create(const FolderItem& fil
       if (errno == EEXIST) continue;
       return nullptr;
     }
-    // The replaced file's permissions carry over; a new file gets the usual ones (0666 less umask).
-    if (replacesFile) ::fchmod(fd, old.st_mode & 07777);
+    // The replaced file's permissions carry over, except that its owner can always read and write
+    // it: a file the program cannot read back would keep the settings from ever taking effect. A
+    // new file gets the usual ones (0666 less umask).
+    if (replacesFile) ::fchmod(fd, (old.st_mode & 07777) | S_IRUSR | S_IWUSR);
     std::FILE* stream = ::fdopen(fd, "wb");
     if (!stream) {
       ::close(fd);
       ::unlink(path.c_str());
       return nullptr;
     }
-    detail::beginReplacement(target, path);
-    return std::shared_ptr<TextOutputStream>(new TextOutputStream(stream, target, path));
+    detail::beginReplacement(file.AbsolutePath(), path);
+    return std::shared_ptr<TextOutputStream>(new TextOutputStream(stream, file.AbsolutePath(), target, path));
   }
   return nullptr;
 }
 
-TextOutputStream::TextOutputStream(std::FILE* file, std::string target, std::string replacement)
-    : file_(file), target_(std::move(target)), replacement_(std::move(replacement)) {}
+TextOutputStream::TextOutputStream(std::FILE* file, std::string item, std::string target, std::string replacement)
+    : file_(file), item_(std::move(item)), target_(std::move(target)), replacement_(std::move(replacement)) {}
 
 TextOutputStream::~TextOutputStream() {
   if (file_) discard();
@@ -97,17 +102,16 @@ void TextOutputStream::Close() {
   if (lastError_ != 0) {
     ::unlink(replacement_.c_str());
   } else {
-    auto slash = target_.rfind('/');
-    syncFolder(slash == 0 ? std::string("/") : target_.substr(0, slash));
+    detail::syncFolder(detail::folderOfPath(target_));
   }
-  detail::endReplacement(target_, replacement_);
+  detail::endReplacement(item_, replacement_);
 }
 
 void TextOutputStream::discard() {
   std::fclose(file_);
   file_ = nullptr;
   ::unlink(replacement_.c_str());
-  detail::endReplacement(target_, replacement_);
+  detail::endReplacement(item_, replacement_);
 }
 
 }  // namespace fw

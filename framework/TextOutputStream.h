@@ -1,8 +1,10 @@
 #pragma once
 // Writing a text file, replacing the one at that place as a whole. The lines go to a new file
 // beside the old one, which takes the old one's place only at Close, once everything has reached
-// the disk: a failed or interrupted write leaves the old file as it was. Text is UTF-8, written
-// byte for byte.
+// the disk: a failed or interrupted write leaves the old file as it was. When the place holds a
+// symbolic link, the link stays and the file it leads to is replaced. The new file keeps the old
+// one's permissions, readable and writable by its owner in any case. Text is UTF-8, written byte
+// for byte.
 
 #include <cstdio>
 #include <memory>
@@ -34,11 +36,13 @@ public:
   int LastErrorCode() const { return lastError_; }
 
 private:
-  TextOutputStream(std::FILE* file, std::string target, std::string replacement);
+  TextOutputStream(std::FILE* file, std::string item, std::string target, std::string replacement);
   void fail(int error);
   void discard();
 
   std::FILE* file_;
+  // The item as the caller named it, and the file it stands for (the end of its links).
+  std::string item_;
   std::string target_;
   std::string replacement_;
   int lastError_ = 0;

@@ -119,8 +119,8 @@ void MainWindow::_CreateControls0() {
 
   auto slider = std::make_shared<fw::Slider>();
   place(*this, "FramesPerSecondSlider", slider, {20, 30, 200, 20}, speed);
-  slider->setMinimum(1);
-  slider->setMaximum(30);
+  slider->setMinimum(PreferencesModule::kMinimumFramesPerSecond);
+  slider->setMaximum(PreferencesModule::kMaximumFramesPerSecond);
   slider->setValue(10);
   slider->setLineStep(1);
   slider->setPageStep(10);
@@ -263,7 +263,13 @@ void MainWindow::DestinationLabel_Open(fw::Label&) { updateDestinationLabel(); }
 void MainWindow::ChangeFolderBevelButton_Action(fw::BevelButton&) {
   auto folder = fw::SelectFolder();
   if (folder && folder->Exists() && folder->Directory()) {
-    PreferencesModule::destinationFolder_ = folder->AbsolutePath();
+    // The settings file keeps one setting per line: such a path cannot be kept, and the
+    // destination stays as it was.
+    if (fw::InStr(folder->AbsolutePath(), "\n") > 0) {
+      app().displayMessage(LineFeedInFolderPathMessage());
+    } else {
+      PreferencesModule::destinationFolder_ = folder->AbsolutePath();
+    }
   } else {
     app().displayMessage(NotSelectValidFolderMessage());
     auto desktop = fw::SpecialFolder::Desktop();
@@ -277,11 +283,12 @@ void MainWindow::updateDestinationLabel() {
   auto label = DestinationLabel();
   if (folder && folder->Exists()) {
     label->setText(folder->Name());
-    label->setHelpTag(PreferencesModule::destinationFolder_);
   } else {
-    label->setText("");
-    label->setHelpTag("");
+    // Movies then go to another folder when they are saved: the user sees why here.
+    label->setText(fw::Replace(MissingDestinationLabelText(), "%FOLDERNAME%",
+                               folder ? folder->Name() : PreferencesModule::destinationFolder_));
   }
+  label->setHelpTag(PreferencesModule::destinationFolder_);
 }
 
 // OK: every value is in place already.
@@ -325,6 +332,10 @@ MAIN_WINDOW_TEXT(HintLabelText,
                  "will turn into red to show that the recording is in progress.\r"
                  "If your Macintosh is not powerful enough to record large regions at high speed, reduce the size "
                  "of the recorded region and the number of frames per seconds.")
+MAIN_WINDOW_TEXT(LineFeedInFolderPathMessage,
+                 "You selected a folder whose path holds a line break, which the preferences file cannot keep.\r"
+                 "The destination folder stays as it was.")
+MAIN_WINDOW_TEXT(MissingDestinationLabelText, "%FOLDERNAME% (missing)")
 MAIN_WINDOW_TEXT(MouseGroupBoxCaption, "Mouse")
 MAIN_WINDOW_TEXT(MouseRadioButton0Caption, "Hide.")
 MAIN_WINDOW_TEXT(MouseRadioButton1Caption, "Show.")

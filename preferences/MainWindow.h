@@ -84,8 +84,9 @@ public:
   void Event_Moved() override;
   void Event_Open() override;
 
-  // Shows the destination folder's own name, with its full path as the help tag; both empty when
-  // destinationFolder_ names no existing item. Never changes the setting.
+  // Shows the destination folder's own name, with its full path as the help tag; when
+  // destinationFolder_ names no existing item, the name marked as missing. Never changes the
+  // setting.
   void updateDestinationLabel();
 
 private:
@@ -97,6 +98,8 @@ private:
   static std::string FramingRadioButton1Caption();
   static std::string HintGroupBoxCaption();
   static std::string HintLabelText();
+  static std::string LineFeedInFolderPathMessage();
+  static std::string MissingDestinationLabelText();
   static std::string MouseGroupBoxCaption();
   static std::string MouseRadioButton0Caption();
   static std::string MouseRadioButton1Caption();

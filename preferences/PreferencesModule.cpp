@@ -11,6 +11,8 @@
 #include "preferences/CommonPreferencesModule.h"
 #include "preferences/MainWindow.h"
 
+#include <algorithm>
+
 namespace PreferencesModule {
 
 std::int32_t numberOfFramesPerSecond_ = 0;
@@ -23,6 +25,19 @@ bool checkForUpdate_ = false;
 bool resetPreferences_ = false;
 
 using namespace CommonPreferencesModule;
+
+std::int32_t framesPerSecondInUse() {
+  return std::clamp(numberOfFramesPerSecond_, kMinimumFramesPerSecond, kMaximumFramesPerSecond);
+}
+
+namespace {
+
+// A line feed would end a line early and make the rest of the value a line of its own, a setting
+// of its choosing at the next launch: a text holding one is not stored (its key then gets the
+// default at the next launch).
+std::string storableText(const std::string& text) { return fw::InStr(text, "\n") > 0 ? std::string() : text; }
+
+}  // namespace
 
 void loadPreferences() {
   auto preferencesFolder = fw::SpecialFolder::Preferences();
@@ -80,7 +95,7 @@ void savePreferences() {
   stream->WriteLine("MAINWINDOWLEFT = " + fw::Str(mainWindowLeft_));
   stream->WriteLine("MAINWINDOWTOP = " + fw::Str(mainWindowTop_));
   stream->WriteLine("NUMBEROFFRAMESPERSECOND = " + fw::Str(numberOfFramesPerSecond_));
-  stream->WriteLine("DESTINATIONFOLDER = " + destinationFolder_);
+  stream->WriteLine("DESTINATIONFOLDER = " + storableText(destinationFolder_));
   stream->WriteLine("FRAMING = " + fw::Str(framing_));
   stream->WriteLine("MOUSE = " + fw::Str(mouse_));
   stream->WriteLine("CHECKFORUPDATE = " + getStringFromBoolean(checkForUpdate_));

@@ -19,9 +19,9 @@
 
 namespace {
 
-// Milliseconds between ticks for a frame rate: 1000 divided by the rate, truncated towards zero;
-// 0 for a rate of 0. The timer runs a period of 0 or less as fast as the event loop allows.
-std::int32_t periodForRate(std::int32_t framesPerSecond) { return framesPerSecond == 0 ? 0 : 1000 / framesPerSecond; }
+// Milliseconds between ticks for a frame rate of 1 to 30: 1000 divided by the rate, truncated
+// towards zero.
+std::int32_t periodForRate(std::int32_t framesPerSecond) { return 1000 / framesPerSecond; }
 
 // While the region is chosen or the movie is written the timer is off, as when idle. A start
 // command then is ignored: it must neither open a second selection nor empty the lists that the
@@ -52,7 +52,7 @@ void App::startRecording() {
   // Returns once the user has chosen the region, which the selection writes into selection*_.
   SelectionWindow()->ShowModal();
   setStatusItemRed();
-  mainTimer_->setPeriod(periodForRate(PreferencesModule::numberOfFramesPerSecond_));
+  mainTimer_->setPeriod(periodForRate(PreferencesModule::framesPerSecondInUse()));
   mainTimer_->setMode(fw::Timer::ModeMultiple);
   fw::HideApplication();
 }

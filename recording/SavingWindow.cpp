@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "framework/Application.h"
+#include "framework/DebugLog.h"
 #include "framework/Dispatch.h"
 #include "framework/EditableMovie.h"
 #include "framework/FolderItem.h"
@@ -15,40 +16,73 @@
 #include "preferences/PreferencesModule.h"
 #include "recording/RetimingPass.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 std::string movieFileName(std::int32_t number) { return "Screen movie " + fw::Str(number) + ".mov"; }
 
-// The item of that movie file in the destination folder, the folder resolved from its path text
-// anew; null when the path names no folder item.
-std::shared_ptr<fw::FolderItem> movieFileItem(std::int32_t number) {
-  auto folder = fw::GetFolderItem(PreferencesModule::destinationFolder_, 0);
-  return folder ? folder->Child(movieFileName(number)) : nullptr;
+// The item of that movie file in `folder`, the folder resolved from its path text anew; null when
+// the path names no folder item.
+std::shared_ptr<fw::FolderItem> movieFileItem(const std::string& folder, std::int32_t number) {
+  auto item = fw::GetFolderItem(folder, 0);
+  return item ? item->Child(movieFileName(number)) : nullptr;
 }
 
-std::string movieFileMessage(std::int32_t number, const std::string& failure) {
-  return "The \"" + movieFileName(number) + "\" file could not be " + failure + " in the \"" +
-         PreferencesModule::destinationFolder_ + "\" folder.";
+// The first number from `from` on whose name no item (file or folder) uses yet in `folder`.
+std::int32_t firstFreeNumber(const std::string& folder, std::int32_t from) {
+  std::int32_t n = from;
+  auto candidate = movieFileItem(folder, n);
+  while (candidate && candidate->Exists()) {
+    n = n + 1;
+    candidate = movieFileItem(folder, n);
+    fw::RuntimeBackgroundTask();
+  }
+  return n;
 }
 
-// However the save ends, even by an error, the window closes, and a movie file that was not
-// written whole is removed.
+std::string movieFileMessage(std::int32_t number, const std::string& failure, const std::string& folder) {
+  return "The \"" + movieFileName(number) + "\" file could not be " + failure + " in the \"" + folder + "\" folder.";
+}
+
+std::string savedInsteadMessage(std::int32_t number, const std::string& folder) {
+  return "The \"" + movieFileName(number) + "\" file was saved in the \"" + folder + "\" folder instead.";
+}
+
+// Names the folders "A", "B" or "C".
+std::string discardedMessage(const std::vector<std::string>& folders) {
+  if (folders.empty()) return "The movie could not be saved in another folder either; the recording is discarded.";
+  std::string names;
+  for (size_t k = 0; k < folders.size(); ++k) {
+    if (k > 0) names += k + 1 == folders.size() ? " or " : ", ";
+    names += "\"" + folders[k] + "\"";
+  }
+  const char* noun = folders.size() == 1 ? " folder" : " folders";
+  return "The movie could not be saved in the " + names + noun + " either; the recording is discarded.";
+}
+
+// Where a movie goes when its own folder cannot take it, in this order; folders that cannot be
+// found are left out.
+std::vector<std::string> fallbackFolders() {
+  std::vector<std::string> folders;
+  for (const auto& folder :
+       {fw::SpecialFolder::Desktop(), fw::SpecialFolder::UserHome(), fw::SpecialFolder::Temporary()})
+    if (folder) folders.push_back(folder->AbsolutePath());
+  return folders;
+}
+
+// However the save ends, even by an error, the window closes. A movie not yet in its place is
+// removed with its EditableMovie.
 class SaveEnd {
 public:
   explicit SaveEnd(fw::Window& window) : window_(window) {}
-  ~SaveEnd() {
-    if (unfinishedMovie_) unfinishedMovie_->Delete();
-    window_.Close();
-  }
+  ~SaveEnd() { window_.Close(); }
   SaveEnd(const SaveEnd&) = delete;
   SaveEnd& operator=(const SaveEnd&) = delete;
 
-  void movieCreated(std::shared_ptr<fw::FolderItem> file) { unfinishedMovie_ = std::move(file); }
-  void movieWritten() { unfinishedMovie_.reset(); }
-
 private:
   fw::Window& window_;
-  std::shared_ptr<fw::FolderItem> unfinishedMovie_;
 };
 
 }  // namespace
@@ -137,48 +171,69 @@ void SavingWindow::Event_Open() {
 
 void SavingWindow::saveMovieToDisk() {
   SaveEnd end(*this);
-  App& a = app();
-
-  // The first number whose name no item (file or folder) uses yet.
-  std::int32_t n = 1;
-  auto candidate = movieFileItem(n);
-  while (candidate && candidate->Exists()) {
-    n = n + 1;
-    candidate = movieFileItem(n);
-    fw::RuntimeBackgroundTask();
+  const std::string destination = PreferencesModule::destinationFolder_;
+  SaveAttempt attempt = writeMovieInto(destination);
+  using Result = SaveAttempt::Result;
+  if (attempt.result == Result::Written || attempt.result == Result::NothingToWrite) return;
+  if (attempt.result == Result::NoTrack) {
+    app().displayMessage("The video track of the movie could not be created.");
+    return;
   }
 
+  // The folder could not take the movie: the user hears so, a bug report finds the reason on
+  // standard error, and the movie goes to another folder. The settings stay as they are.
+  auto failure = [](const SaveAttempt& failed, const std::string& folder) {
+    return movieFileMessage(failed.number, failed.result == Result::NotCreated ? "created" : "written", folder);
+  };
+  fw::DebugLog(failure(attempt, destination) + " (" + attempt.reason + ")");
+  app().displayMessage(failure(attempt, destination));
+  const auto destinationItem = fw::GetFolderItem(destination, 0);
+  std::vector<std::string> triedInstead;
+  for (const std::string& folder : fallbackFolders()) {
+    if ((destinationItem && destinationItem->AbsolutePath() == folder) ||
+        std::find(triedInstead.begin(), triedInstead.end(), folder) != triedInstead.end())
+      continue;
+    triedInstead.push_back(folder);
+    attempt = writeMovieInto(folder);
+    if (attempt.result == Result::Written) {
+      app().displayMessage(savedInsteadMessage(attempt.number, folder));
+      return;
+    }
+    fw::DebugLog(failure(attempt, folder) + " (" + attempt.reason + ")");
+  }
+  app().displayMessage(discardedMessage(triedInstead));
+}
+
+SavingWindow::SaveAttempt SavingWindow::writeMovieInto(const std::string& folder) {
+  App& a = app();
+  using Result = SaveAttempt::Result;
+
+  std::int32_t n = firstFreeNumber(folder, 1);
   SavingLabel()->setText(fw::Replace(SavingMessage(), "%FILENAME%", movieFileName(n)));
   Refresh(true);
   fw::BringApplicationToFront();
 
   // A stop before the first capture leaves nothing to write: no file, no message.
-  if (a.tickList_.empty()) return;
+  if (a.tickList_.empty()) return {Result::NothingToWrite, n, {}};
 
-  // Created exclusively: a name taken since the search is never overwritten.
-  auto movie = candidate ? candidate->CreateMovie() : nullptr;
-  if (!movie) {
-    a.displayMessage(movieFileMessage(n, "created"));
-    return;
-  }
-  end.movieCreated(candidate);
+  auto candidate = movieFileItem(folder, n);
+  if (!candidate) return {Result::NotCreated, n, "\"" + folder + "\" is not the absolute path of a folder"};
+  auto movie = candidate->CreateMovie();
+  if (!movie) return {Result::NotCreated, n, candidate->LastErrorMessage()};
 
-  auto track = movie->NewVideoTrack(a.selectionWidth_, a.selectionHeight_,
-                                    static_cast<double>(PreferencesModule::numberOfFramesPerSecond_));
-  if (!track) {
-    movie.reset();
-    a.displayMessage("The video track of the movie could not be created.");
-    return;
-  }
+  // A hand-edited settings file can hold any rate; capture and movie use it within 1 to 30.
+  const std::int32_t rate = PreferencesModule::framesPerSecondInUse();
+  auto track = movie->NewVideoTrack(a.selectionWidth_, a.selectionHeight_, static_cast<double>(rate));
+  if (!track) return {Result::NoTrack, n, {}};
 
-  std::int32_t frames = RetimingPass::frameCount(a.tickList_, PreferencesModule::numberOfFramesPerSecond_);
+  std::int32_t frames = RetimingPass::frameCount(a.tickList_, rate);
 
   auto bar = SavingProgressBar();
   bar->setValue(0);
   bar->setMaximum(frames);
   Refresh(true);
 
-  RetimingPass pass(a.tickList_, PreferencesModule::numberOfFramesPerSecond_);
+  RetimingPass pass(a.tickList_, rate);
   for (std::int32_t j = 0; j <= frames; ++j) {
     bar->setValue(j);
     Refresh(true);
@@ -188,11 +243,14 @@ void SavingWindow::saveMovieToDisk() {
   }
 
   track.reset();
-  // A failed write (a full disk) leaves an unreadable file: it is reported and removed.
-  if (!movie->CommitChanges()) {
-    movie.reset();
-    a.displayMessage(movieFileMessage(n, "written"));
-    return;
+  bool written = movie->CommitChanges();
+  // Another program (a second instance) took the number meanwhile: the movie takes the next free one.
+  while (!written && movie->NameTaken()) {
+    n = firstFreeNumber(folder, n + 1);
+    auto item = movieFileItem(folder, n);
+    if (!item) break;
+    written = movie->PlaceAt(*item);
   }
-  end.movieWritten();
+  if (!written) return {Result::NotWritten, n, movie->LastErrorMessage()};
+  return {Result::Written, n, {}};
 }

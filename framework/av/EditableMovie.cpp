@@ -19,6 +19,12 @@ std::shared_ptr<VideoTrack> EditableMovie::NewVideoTrack(std::int32_t width, std
 
 bool EditableMovie::CommitChanges() { return file_->commit(); }
 
+bool EditableMovie::NameTaken() const { return file_->nameTaken(); }
+
+bool EditableMovie::PlaceAt(const FolderItem& item) { return file_->placeAt(item.AbsolutePath()); }
+
+std::string EditableMovie::LastErrorMessage() const { return file_->failure(); }
+
 VideoTrack::VideoTrack(std::shared_ptr<detail::MovieFile> file, int index) : file_(std::move(file)), index_(index) {}
 
 VideoTrack::~VideoTrack() = default;
@@ -26,10 +32,15 @@ VideoTrack::~VideoTrack() = default;
 void VideoTrack::AppendPicture(const Picture* picture) { file_->append(index_, picture); }
 
 // Declared with FolderItem; defined here, beside the muxer it opens.
-std::shared_ptr<EditableMovie> FolderItem::CreateMovie() const {
+std::shared_ptr<EditableMovie> FolderItem::CreateMovie() {
   try {
-    return std::make_shared<EditableMovie>(std::make_shared<detail::MovieFile>(path_));
-  } catch (const IOException&) {
+    auto movie = std::make_shared<EditableMovie>(std::make_shared<detail::MovieFile>(path_));
+    lastError_ = 0;
+    lastErrorMessage_.clear();
+    return movie;
+  } catch (const IOException& error) {
+    lastError_ = error.ErrorNumber();
+    lastErrorMessage_ = error.Message();
     return nullptr;
   }
 }

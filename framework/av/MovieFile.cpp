@@ -1,6 +1,7 @@
 #include "framework/av/MovieFile.h"
 
 #include "framework/Picture.h"
+#include "framework/posix/FileSystem.h"
 #include "framework/qt/Peers.h"
 
 extern "C" {
@@ -15,7 +16,6 @@ extern "C" {
 #include <limits>
 #include <optional>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,22 +29,7 @@ constexpr AVPixelFormat kTrackFormat = AV_PIX_FMT_RGB24;
 // QImage's 32-bit formats hold 0xAARRGGBB in native byte order, which FFmpeg calls RGB32.
 constexpr AVPixelFormat kPictureFormat = AV_PIX_FMT_RGB32;
 
-int createExclusively(const std::string& path) {
-  int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (descriptor < 0) throw IOException("open " + path + ": " + std::strerror(errno), errno);
-  return descriptor;
-}
-
 }  // namespace
-
-FileDescriptor::~FileDescriptor() { close(); }
-
-bool FileDescriptor::close() {
-  if (descriptor_ < 0) return true;
-  int result = ::close(descriptor_);
-  descriptor_ = -1;
-  return result == 0;
-}
 
 // Turns pictures into frames of the track's size and pixel format. Main thread.
 class PictureConverter {
@@ -233,23 +218,18 @@ struct MovieFile::Track {
   std::int64_t nextPts = 0;
 };
 
-MovieFile::MovieFile(const std::string& path) : file_(createExclusively(path)) {
-  try {
-    auto* buffer = static_cast<unsigned char*>(avRequire(av_malloc(kOutputBufferSize), "av_malloc"));
-    output_.reset(avio_alloc_context(buffer, kOutputBufferSize, 1, this, nullptr, &writeToFile, &seekInFile));
-    if (!output_) {
-      av_free(buffer);
-      throw AvError("avio_alloc_context", AVERROR(ENOMEM));
-    }
-    AVFormatContext* muxer = nullptr;
-    avCheck(avformat_alloc_output_context2(&muxer, nullptr, "mov", nullptr), "avformat_alloc_output_context2");
-    muxer_.reset(muxer);
-    muxer_->pb = output_.get();
-    muxer_->flags |= AVFMT_FLAG_CUSTOM_IO;
-  } catch (...) {
-    ::unlink(path.c_str());
-    throw;
+MovieFile::MovieFile(const std::string& path) : file_(path) {
+  auto* buffer = static_cast<unsigned char*>(avRequire(av_malloc(kOutputBufferSize), "av_malloc"));
+  output_.reset(avio_alloc_context(buffer, kOutputBufferSize, 1, this, nullptr, &writeToFile, &seekInFile));
+  if (!output_) {
+    av_free(buffer);
+    throw AvError("avio_alloc_context", AVERROR(ENOMEM));
   }
+  AVFormatContext* muxer = nullptr;
+  avCheck(avformat_alloc_output_context2(&muxer, nullptr, "mov", nullptr), "avformat_alloc_output_context2");
+  muxer_.reset(muxer);
+  muxer_->pb = output_.get();
+  muxer_->flags |= AVFMT_FLAG_CUSTOM_IO;
 }
 
 MovieFile::~MovieFile() = default;
@@ -273,25 +253,30 @@ void MovieFile::start() {
   worker_ = std::make_unique<EncoderThread>();
 }
 
+void MovieFile::fail(const std::string& reason) {
+  if (!failed_) failure_ = reason;
+  failed_ = true;
+}
+
 void MovieFile::append(int track, const Picture* picture) {
   if (failed_ || committed_) return;
   try {
     if (!worker_) start();
     if (worker_->failed()) {
-      failed_ = true;
+      fail("encoding failed");
       return;
     }
     Track& target = *tracks_.at(static_cast<size_t>(track));
     AvPtr<AVFrame> frame = target.converter.frameOf(picture);
     frame->pts = target.nextPts++;
     worker_->push({&target.encoder, std::move(frame)});
-  } catch (const AvError&) {
-    failed_ = true;
+  } catch (const AvError& error) {
+    fail(error.Message());
   }
 }
 
 bool MovieFile::commit() {
-  if (committed_) return !failed_;
+  if (committed_) return !failed_ && !nameTaken_;
   committed_ = true;
   if (!failed_) {
     try {
@@ -302,23 +287,52 @@ bool MovieFile::commit() {
       avCheck(av_write_trailer(muxer_.get()), "av_write_trailer");
       avio_flush(output_.get());
       if (output_->error < 0) throw AvError("avio_flush", output_->error);
-    } catch (const AvError&) {
-      failed_ = true;
+    } catch (const AvError& error) {
+      fail(error.Message());
     }
   }
   worker_.reset();
-  if (!file_.close()) failed_ = true;
-  return !failed_;
+  // The system's own words for a failed write say more than the library's step that met it.
+  if (int error = writeError_.load()) {
+    failed_ = true;
+    failure_ = systemErrorText("write", file_.temporaryPath(), error);
+  }
+  if (!failed_ && !file_.finish()) fail(file_.lastErrorMessage());
+  if (failed_) {
+    file_.discard();
+    return false;
+  }
+  return placeAt({});
+}
+
+bool MovieFile::placeAt(const std::string& path) {
+  if (!committed_ || failed_) return false;
+  if (file_.placeAt(path)) {
+    nameTaken_ = false;
+    return true;
+  }
+  // Only a taken name leaves the whole movie waiting for another one.
+  nameTaken_ = file_.lastError() == EEXIST;
+  failure_ = file_.lastErrorMessage();
+  if (!nameTaken_) {
+    failed_ = true;
+    file_.discard();
+  }
+  return false;
 }
 
 int MovieFile::writeToFile(void* opaque, WriteBuffer data, int size) {
-  int descriptor = static_cast<MovieFile*>(opaque)->file_.get();
+  auto* movie = static_cast<MovieFile*>(opaque);
+  int descriptor = movie->file_.descriptor();
   int left = size;
   while (left > 0) {
     ssize_t written = ::write(descriptor, data, static_cast<size_t>(left));
     if (written < 0) {
-      if (errno == EINTR) continue;
-      return AVERROR(errno);
+      int error = errno;
+      if (error == EINTR) continue;
+      int none = 0;
+      movie->writeError_.compare_exchange_strong(none, error);
+      return AVERROR(error);
     }
     data += written;
     left -= static_cast<int>(written);
@@ -327,7 +341,7 @@ int MovieFile::writeToFile(void* opaque, WriteBuffer data, int size) {
 }
 
 std::int64_t MovieFile::seekInFile(void* opaque, std::int64_t offset, int whence) {
-  int descriptor = static_cast<MovieFile*>(opaque)->file_.get();
+  int descriptor = static_cast<MovieFile*>(opaque)->file_.descriptor();
   if (whence & AVSEEK_SIZE) {
     struct stat info {};
     return ::fstat(descriptor, &info) == 0 ? info.st_size : AVERROR(errno);

@@ -8,7 +8,9 @@
 // touches the encoders and the muxer then. The commit waits for it before writing the index.
 
 #include "framework/av/AvError.h"
+#include "framework/posix/PendingFile.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -24,22 +26,6 @@ class Picture;
 }
 
 namespace fw::detail {
-
-// A file descriptor with one owner.
-class FileDescriptor {
-public:
-  explicit FileDescriptor(int descriptor) : descriptor_(descriptor) {}
-  ~FileDescriptor();
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-  int get() const { return descriptor_; }
-  // Closes now; false when the system reports that written data was lost.
-  bool close();
-
-private:
-  int descriptor_;
-};
 
 class PictureConverter;
 class VideoEncoder;
@@ -80,9 +66,9 @@ private:
 
 class MovieFile {
 public:
-  // Creates the file at `path` exclusively, never replacing an existing item. Throws IOException
-  // when the file cannot be created, AvError when the muxer cannot be set up (the file just made
-  // is then removed).
+  // Starts the movie for `path`, written under a temporary name beside it (see PendingFile).
+  // Throws IOException when an item stands at `path` already or the file cannot be created,
+  // AvError when the muxer cannot be set up (the file just made is then removed).
   explicit MovieFile(const std::string& path);
   ~MovieFile();
   MovieFile(const MovieFile&) = delete;
@@ -92,25 +78,34 @@ public:
   int addVideoTrack(int width, int height, double frameRate);
   // See VideoTrack::AppendPicture.
   void append(int track, const Picture* picture);
-  // See EditableMovie::CommitChanges.
+  // See EditableMovie::CommitChanges, NameTaken, PlaceAt and LastErrorMessage.
   bool commit();
+  bool nameTaken() const { return nameTaken_; }
+  bool placeAt(const std::string& path);
+  const std::string& failure() const { return failure_; }
 
 private:
   using WriteBuffer = std::conditional_t<(LIBAVFORMAT_VERSION_MAJOR >= 61), const std::uint8_t*, std::uint8_t*>;
   static int writeToFile(void* opaque, WriteBuffer data, int size);
   static std::int64_t seekInFile(void* opaque, std::int64_t offset, int whence);
   void start();
+  void fail(const std::string& reason);
 
   struct Track;
 
   // Declaration order is teardown order in reverse: the worker ends first, then the tracks go,
   // the muxer, its output and the file.
-  FileDescriptor file_;
+  PendingFile file_;
   AvPtr<AVIOContext> output_;
   AvPtr<AVFormatContext> muxer_;
   std::vector<std::unique_ptr<Track>> tracks_;
   bool failed_ = false;
   bool committed_ = false;
+  bool nameTaken_ = false;
+  // The reason of the first failure, in the system's or the library's words.
+  std::string failure_;
+  // The system's error number of the first failed write (written by whichever thread writes).
+  std::atomic<int> writeError_{0};
   std::unique_ptr<EncoderThread> worker_;
 };
 

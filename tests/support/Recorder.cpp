@@ -14,6 +14,7 @@ RecorderSession::RecorderSession(std::map<std::string, std::string> settings, bo
     : x_(std::make_unique<XServer>(1280, 800)), withTray_(withTray) {
   std::filesystem::create_directories(home_.file("config"));
   std::filesystem::create_directories(moviesFolder());
+  std::filesystem::create_directories(temporaryFolder());
   if (!settings.empty()) {
     if (!settings.count("DESTINATIONFOLDER")) settings["DESTINATIONFOLDER"] = moviesFolder();
     std::string text;
@@ -46,8 +47,9 @@ void RecorderSession::start() {
       std::map<std::string, std::string>{{"DISPLAY", x_->display()},
                                          {"HOME", home_.path()},
                                          {"XDG_CONFIG_HOME", home_.file("config")},
+                                         {"TMPDIR", temporaryFolder()},
                                          {"LANGUAGE", "C"}},
-      home_.file("recorder.log"));
+      logPath());
   if (withTray_) {
     waitUntil([&] { return trayIcon().has_value(); }, 15s);
   } else {

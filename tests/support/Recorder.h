@@ -1,6 +1,6 @@
 #pragma once
-// The real recorder on a private X server with a tray host, its settings and movies in a temporary
-// home: what the end-to-end tests drive with real input and signals.
+// The real recorder on a private X server with a tray host, its settings, movies and temporary
+// files in a temporary home: what the end-to-end tests drive with real input and signals.
 
 #include "tests/support/Process.h"
 #include "tests/support/XServer.h"
@@ -31,6 +31,10 @@ public:
   const TempDir& home() const { return home_; }
   std::string settingsPath() const { return home_.file("config/Screen Reel"); }
   std::string moviesFolder() const { return home_.file("movies"); }
+  // The program's temporary folder ($TMPDIR).
+  std::string temporaryFolder() const { return home_.file("tmp"); }
+  // Standard output and error of the program.
+  std::string logPath() const { return home_.file("recorder.log"); }
   std::string moviePath(int number) const;
 
   // Shows the test scene (four colour quadrants) at the given place.

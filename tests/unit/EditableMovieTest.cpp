@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
+#include <set>
 
 namespace {
 
@@ -27,8 +29,85 @@ TEST(CreateMovie, NeverReplacesAnExistingItem) {
   EXPECT_EQ(readFile(dir.file("taken.mov")), "keep me");
   EXPECT_FALSE(fileExists(dir.file("nowhere")));
   EXPECT_EQ(fw::FolderItem(dir.file("missing/new.mov")).CreateMovie(), nullptr);
-  EXPECT_NE(fw::FolderItem(dir.file("new.mov")).CreateMovie(), nullptr);
-  EXPECT_TRUE(fileExists(dir.file("new.mov")));
+}
+
+// The names in the folder, hidden ones included.
+std::set<std::string> namesIn(const std::string& folder) {
+  std::set<std::string> names;
+  for (auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+// A movie of `count` test pictures of 8 by 8 pixels, committed or not.
+std::shared_ptr<fw::EditableMovie> movieOf(fw::FolderItem item, int count, const TempDir& scratch) {
+  auto movie = item.CreateMovie();
+  if (!movie) return nullptr;
+  auto track = movie->NewVideoTrack(8, 8, 10);
+  for (auto& picture : patternPictures(count, 8, 8, scratch)) track->AppendPicture(picture.get());
+  return movie;
+}
+
+// Until it is whole the movie stands under a hidden name of its own; its own name only ever holds
+// the whole movie, and a movie released unfinished leaves nothing.
+TEST(CreateMovie, TheMovieTakesItsNameOnlyWhenWhole) {
+  TempDir dir, scratch;
+  auto movie = movieOf(fw::FolderItem(dir.file("new.mov")), 3, scratch);
+  ASSERT_NE(movie, nullptr);
+  auto names = namesIn(dir.path());
+  ASSERT_EQ(names.size(), 1u);
+  EXPECT_TRUE(std::regex_match(*names.begin(), std::regex(R"(\.new\.mov\.[A-Za-z0-9]{6}\.part)"))) << *names.begin();
+  EXPECT_TRUE(movie->CommitChanges());
+  EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"new.mov"});
+  EXPECT_EQ(probeMovie(dir.file("new.mov")).value_or(MovieInfo{}).frames, 3);
+
+  movie = movieOf(fw::FolderItem(dir.file("dropped.mov")), 2, scratch);
+  ASSERT_NE(movie, nullptr);
+  EXPECT_EQ(namesIn(dir.path()).size(), 2u);
+  movie.reset();
+  EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"new.mov"});
+}
+
+TEST(CreateMovie, ANameTakenMeanwhileIsNeverReplacedAndTheMovieTakesAnother) {
+  TempDir dir, scratch;
+  auto movie = movieOf(fw::FolderItem(dir.file("a.mov")), 2, scratch);
+  ASSERT_NE(movie, nullptr);
+  writeFile(dir.file("a.mov"), "the other program's");
+  EXPECT_FALSE(movie->CommitChanges());
+  EXPECT_TRUE(movie->NameTaken());
+  EXPECT_EQ(readFile(dir.file("a.mov")), "the other program's");
+  std::filesystem::create_directory(dir.file("b.mov"));
+  EXPECT_FALSE(movie->PlaceAt(fw::FolderItem(dir.file("b.mov"))));
+  EXPECT_TRUE(movie->NameTaken());
+  EXPECT_TRUE(movie->PlaceAt(fw::FolderItem(dir.file("c.mov"))));
+  EXPECT_FALSE(movie->NameTaken());
+  EXPECT_EQ(probeMovie(dir.file("c.mov")).value_or(MovieInfo{}).frames, 2);
+  EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"a.mov", "b.mov", "c.mov"}));
+  EXPECT_EQ(readFile(dir.file("a.mov")), "the other program's");
+}
+
+// What a killed save left behind goes at the next movie in that folder; what another movie is
+// still writing, or what is not such a file, stays.
+TEST(CreateMovie, LeftoversThatNoOneWritesAreRemovedAtTheNextMovie) {
+  TempDir dir, scratch;
+  const std::vector<std::string> leftovers = {".Screen movie 3.mov.Ab12Cd.part", ".x.mov.000000.part"};
+  const std::vector<std::string> kept = {".Screen movie 3.mov.Ab12C.part", ".notes.part",
+                                         "Screen movie 2.mov.Ab12Cd.part", ".Screen movie 4.mov.Ab12Cd.part.old"};
+  for (const auto& name : leftovers) writeFile(dir.file(name), "half a movie");
+  for (const auto& name : kept) writeFile(dir.file(name), "not ours");
+  std::filesystem::create_directory(dir.file(".folder.mov.Ab12Cd.part"));
+  auto writing = movieOf(fw::FolderItem(dir.file("busy.mov")), 1, scratch);
+  ASSERT_NE(writing, nullptr);
+  std::set<std::string> before = namesIn(dir.path());
+
+  auto next = fw::FolderItem(dir.file("next.mov")).CreateMovie();
+  ASSERT_NE(next, nullptr);
+  next.reset();
+
+  std::set<std::string> expected = before;
+  for (const auto& name : leftovers) expected.erase(name);
+  EXPECT_EQ(namesIn(dir.path()), expected);
+  EXPECT_TRUE(writing->CommitChanges());
+  EXPECT_EQ(probeMovie(dir.file("busy.mov")).value_or(MovieInfo{}).frames, 1);
 }
 
 TEST(CreateMovie, NewVideoTrackNeedsAPositiveSizeAndRate) {
@@ -121,9 +200,10 @@ TEST(CreateMovie, KeyframeEveryTenSecondsOfMovie) {
   for (size_t k = 0; k < keys.size(); ++k) EXPECT_EQ(keys[k], k % 10 == 0) << "frame " << k;
 }
 
+// The failure is told in the system's words, and the unfinished file is gone.
 TEST(CreateMovie, FailedWriteMakesTheCommitFail) {
-  TempDir dir;
-  auto pictures = patternPictures(8, 120, 90, dir);
+  TempDir dir, scratch;
+  auto pictures = patternPictures(8, 120, 90, scratch);
   auto movie = fw::FolderItem(dir.file("full.mov")).CreateMovie();
   auto track = movie->NewVideoTrack(120, 90, 10);
   {
@@ -132,6 +212,29 @@ TEST(CreateMovie, FailedWriteMakesTheCommitFail) {
     EXPECT_FALSE(movie->CommitChanges());
   }
   EXPECT_FALSE(movie->CommitChanges());
+  EXPECT_FALSE(movie->NameTaken());
+  EXPECT_TRUE(std::regex_match(movie->LastErrorMessage(),
+                               std::regex(R"(write .*/\.full\.mov\.[A-Za-z0-9]{6}\.part: File too large)")))
+      << movie->LastErrorMessage();
+  EXPECT_TRUE(namesIn(dir.path()).empty());
+}
+
+TEST(CreateMovie, AFolderThatCannotTakeTheMovieIsToldInTheSystemsWords) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.file("closed"));
+  ReadOnlyFolder closed(dir.file("closed"));
+  ASSERT_FALSE(closed.writable());
+  fw::FolderItem item(dir.file("closed/a.mov"));
+  EXPECT_EQ(item.CreateMovie(), nullptr);
+  EXPECT_NE(item.LastErrorCode(), 0);
+  EXPECT_TRUE(std::regex_match(
+      item.LastErrorMessage(),
+      std::regex(R"(create .*/closed/\.a\.mov\.[A-Za-z0-9]{6}\.part: (Permission denied|Operation not permitted))")))
+      << item.LastErrorMessage();
+  fw::FolderItem missing(dir.file("missing/a.mov"));
+  EXPECT_EQ(missing.CreateMovie(), nullptr);
+  EXPECT_NE(missing.LastErrorMessage().find(": No such file or directory"), std::string::npos)
+      << missing.LastErrorMessage();
 }
 
 }  // namespace

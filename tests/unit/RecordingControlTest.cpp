@@ -24,7 +24,7 @@ const char* const kSaving = "SavingWindow.SavingWindow";
 bool isOpen(const char* window) { return fw::_GetImplicitWindow(window) != nullptr; }
 
 class RecordingControl : public testsupport::AppFixture {
- protected:
+protected:
   void SetUp() override {
     testsupport::AppFixture::SetUp();
     AppTestAccess::createMainTimer(*application);
@@ -68,17 +68,19 @@ class RecordingControl : public testsupport::AppFixture {
     application->startRecording();
   }
 
- private:
+private:
   std::vector<std::unique_ptr<fw::Timer>> timers_;
 };
 
-TEST_F(RecordingControl, PeriodIsAThousandDividedByTheRateTruncated) {
+// A stored rate outside 1 to 30 (a hand-edited file) records at the nearer end of that range.
+TEST_F(RecordingControl, PeriodIsAThousandDividedByTheRateTruncatedWithinOneToThirty) {
   struct Case {
     std::int32_t rate;
     int periodMs;
   };
-  for (const Case& c : {Case{1, 1000}, Case{7, 142}, Case{10, 100}, Case{29, 34}, Case{30, 33}, Case{0, 0},
-                        Case{1001, 0}, Case{-5, -200}, Case{-3000, 0}}) {
+  for (const Case& c :
+       {Case{1, 1000}, Case{7, 142}, Case{10, 100}, Case{29, 34}, Case{30, 33}, Case{0, 1000}, Case{31, 33},
+        Case{1001, 33}, Case{-5, 1000}, Case{2147483647, 33}, Case{-2147483647 - 1, 1000}}) {
     PreferencesModule::numberOfFramesPerSecond_ = c.rate;
     startAndChoose();
     EXPECT_EQ(timer().Mode(), fw::Timer::ModeMultiple) << "rate " << c.rate;

@@ -12,11 +12,14 @@
 #include "tests/support/MovieFiles.h"
 #include "tests/support/Process.h"
 #include "tests/support/Recorder.h"
+#include "tests/support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <set>
 
 namespace {
@@ -24,6 +27,7 @@ namespace {
 using namespace testsupport;
 namespace fs = std::filesystem;
 
+// The recording's own folder and the folders a movie goes to instead, all of the test's own.
 class SavingWindowTest : public AppFixture {
 protected:
   void SetUp() override {
@@ -48,15 +52,32 @@ protected:
     return window;
   }
 
-  std::set<std::string> folderItems() const {
+  static std::set<std::string> itemsIn(const std::string& path) {
     std::set<std::string> names;
-    for (auto& entry : fs::directory_iterator(folder.path())) names.insert(entry.path().filename().string());
+    for (auto& entry : fs::directory_iterator(path)) names.insert(entry.path().filename().string());
     return names;
   }
+  std::set<std::string> folderItems() const { return itemsIn(folder.path()); }
 
   TempDir folder;
   TempDir scratch;
+  TempDir home;
+  TempDir temporary;
+  const std::string desktop = home.file("Desktop");
+  ScopedEnv homeVariable{"HOME", home.path()};
+  ScopedEnv configVariable{"XDG_CONFIG_HOME", home.file(".config")};
+  ScopedEnv temporaryVariable{"TMPDIR", temporary.path()};
 };
+
+std::string notCreatedIn(const std::string& folder, int number = 1) {
+  return "The \"Screen movie " + std::to_string(number) + ".mov\" file could not be created in the \"" + folder +
+         "\" folder.";
+}
+
+std::string savedInsteadIn(const std::string& folder, int number = 1) {
+  return "The \"Screen movie " + std::to_string(number) + ".mov\" file was saved in the \"" + folder +
+         "\" folder instead.";
+}
 
 TEST_F(SavingWindowTest, MovieTakesTheFirstNumberNoItemUses) {
   struct Case {
@@ -121,42 +142,113 @@ TEST_F(SavingWindowTest, MovieHoldsTheRetimedCapturesPixelForPixel) {
   EXPECT_EQ(application->pictureList_.size(), 4u);
 }
 
-TEST_F(SavingWindowTest, FailuresAreReportedAndLeaveNoFile) {
-  writeFile(folder.file("plain file"), "");
-  fs::create_directory(folder.file("read-only"));
-  fs::permissions(folder.file("read-only"), fs::perms::owner_read | fs::perms::owner_exec);
-  auto notCreatedIn = [](const std::string& destination) {
-    return "The \"Screen movie 1.mov\" file could not be created in the \"" + destination + "\" folder.";
-  };
+// After the message about its own folder, the movie goes to the first of the Desktop, home and
+// temporary folders that can take it (a folder tried already is not tried again), a second message
+// says where, and the settings stay. Only when none can is the recording dropped, and that is said.
+TEST_F(SavingWindowTest, AFolderThatCannotTakeTheMovieSendsItToTheFirstFolderThatCan) {
+  enum Place { Destination, Desktop, Home, Temporary };
   struct Case {
+    std::string name;
     std::string destination;
-    std::int32_t rate;
-    std::string message;
+    std::set<Place> closed;  // made read-only, for root too
+    bool desktopExists;
+    std::optional<Place> landing;  // where the movie goes; none: dropped
+    int number;
+    std::string lastMessage;
   };
-  const std::string trackMessage = "The video track of the movie could not be created.";
+  const std::string tmp = temporary.path(), homePath = home.path();
+  const std::string readOnly = folder.file("read-only"), plainFile = folder.file("plain file");
   const std::vector<Case> cases = {
-      {folder.file("read-only"), 10, notCreatedIn(folder.file("read-only"))},
-      {folder.file("missing"), 10, notCreatedIn(folder.file("missing"))},
-      {folder.file("plain file"), 10, notCreatedIn(folder.file("plain file"))},
-      {"relative/folder", 10, notCreatedIn("relative/folder")},
-      {folder.path(), 0, trackMessage},
-      {folder.path(), -5, trackMessage},
+      {"read-only", readOnly, {Destination}, true, Desktop, 1, savedInsteadIn(desktop)},
+      {"missing, no Desktop", folder.file("missing"), {}, false, Home, 1, savedInsteadIn(homePath)},
+      {"a file", plainFile, {Desktop, Home}, true, Temporary, 1, savedInsteadIn(tmp)},
+      {"relative", "relative/folder", {}, true, Desktop, 2, savedInsteadIn(desktop, 2)},
+      {"nowhere",
+       readOnly,
+       {Destination, Desktop, Home, Temporary},
+       true,
+       std::nullopt,
+       1,
+       "The movie could not be saved in the \"" + desktop + "\", \"" + homePath + "\" or \"" + tmp +
+           "\" folders either; the recording is discarded."},
+      {"the missing Desktop itself",
+       desktop,
+       {Home, Temporary},
+       false,
+       std::nullopt,
+       1,
+       "The movie could not be saved in the \"" + homePath + "\" or \"" + tmp +
+           "\" folders either; the recording is discarded."},
   };
-  record({0, 6}, 4, 4);
+  record({0, 6, 12}, 6, 4);
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.message);
+    SCOPED_TRACE(c.name);
     messages.clear();
+    fs::remove_all(desktop);
+    for (const auto& path : {homePath, tmp}) fs::remove_all(path + "/Screen movie 1.mov");
+    for (auto& entry : fs::directory_iterator(folder.path())) fs::remove_all(entry.path());
+    fs::create_directory(readOnly);
+    writeFile(plainFile, "");
+    if (c.desktopExists) fs::create_directory(desktop);
+    // The Desktop already holds number 1 where the case expects number 2 there.
+    if (c.number == 2) writeFile(desktop + "/Screen movie 1.mov", "older");
+    const std::map<Place, std::string> paths = {
+        {Destination, c.destination}, {Desktop, desktop}, {Home, homePath}, {Temporary, tmp}};
+    std::vector<std::unique_ptr<ReadOnlyFolder>> closed;
+    for (Place place : c.closed) {
+      closed.push_back(std::make_unique<ReadOnlyFolder>(paths.at(place)));
+      ASSERT_FALSE(closed.back()->writable()) << paths.at(place);
+    }
     PreferencesModule::destinationFolder_ = c.destination;
-    PreferencesModule::numberOfFramesPerSecond_ = c.rate;
 
-    WithoutPermissionOverride asOrdinaryUser;
     auto window = save();
 
-    EXPECT_EQ(messages, std::vector<std::string>{c.message});
-    EXPECT_EQ(folderItems(), (std::set<std::string>{"plain file", "read-only"}));
-    EXPECT_TRUE(fs::is_empty(folder.file("read-only")));
+    closed.clear();
+    EXPECT_EQ(messages, (std::vector<std::string>{notCreatedIn(c.destination), c.lastMessage}));
+    EXPECT_EQ(PreferencesModule::destinationFolder_, c.destination);
     EXPECT_FALSE(window->isOpen());
+    for (const auto& [place, path] : paths) {
+      if (!fs::is_directory(path)) continue;
+      std::string movie = path + "/Screen movie " + std::to_string(c.number) + ".mov";
+      bool landed = c.landing == place;
+      EXPECT_EQ(fileExists(movie), landed) << movie;
+      if (landed) EXPECT_EQ(probeMovie(movie).value_or(MovieInfo{}).frames, 3) << movie;
+      for (const auto& name : itemsIn(path)) EXPECT_EQ(name.rfind(".Screen movie", 0), std::string::npos) << name;
+    }
   }
+}
+
+// A rate that only a hand-edited settings file can hold is written at the nearer end of 1 to 30.
+TEST_F(SavingWindowTest, ARateOutsideOneToThirtyWritesTheMovieAtTheNearerEnd) {
+  struct Case {
+    std::int32_t rate;
+    std::string frameRate;
+    int frames;
+  };
+  record({0, 6}, 4, 4);
+  int number = 0;
+  for (const auto& c : {Case{0, "1/1", 1}, Case{-5, "1/1", 1}, Case{31, "30/1", 4}, Case{2147483647, "30/1", 4}}) {
+    SCOPED_TRACE(c.rate);
+    PreferencesModule::numberOfFramesPerSecond_ = c.rate;
+    save();
+    auto movie = probeMovie(folder.file("Screen movie " + std::to_string(++number) + ".mov"));
+    ASSERT_TRUE(movie);
+    EXPECT_EQ(movie->frameRate, c.frameRate);
+    EXPECT_EQ(movie->frames, c.frames);
+  }
+  EXPECT_TRUE(messages.empty());
+}
+
+// A track that cannot be made is no fault of the folder: it is reported, and nothing is written.
+TEST_F(SavingWindowTest, ATrackThatCannotBeMadeIsReportedAndNothingIsWritten) {
+  fs::create_directory(desktop);
+  record({0, 6}, 4, 4);
+  application->selectionWidth_ = 0;
+  auto window = save();
+  EXPECT_EQ(messages, std::vector<std::string>{"The video track of the movie could not be created."});
+  EXPECT_FALSE(window->isOpen());
+  for (const auto& path : {folder.path(), desktop, home.path(), temporary.path()})
+    EXPECT_TRUE(itemsIn(path).empty() || itemsIn(path) == std::set<std::string>{"Desktop"}) << path;
 }
 
 TEST_F(SavingWindowTest, EmptyRecordingWritesNothingAndSaysNothing) {
@@ -166,16 +258,25 @@ TEST_F(SavingWindowTest, EmptyRecordingWritesNothingAndSaysNothing) {
   EXPECT_FALSE(window->isOpen());
 }
 
+// A disk that is full everywhere: each folder's unfinished movie is removed, and the recording is
+// said to be dropped.
 TEST_F(SavingWindowTest, FailedWriteIsReportedAndThePartialFileRemoved) {
+  fs::create_directory(desktop);
   record({0, 6, 12, 18, 24, 30, 36, 42}, 120, 90);
   {
     FileSizeLimit fullDisk(16 * 1024);
     auto window = save();
     EXPECT_FALSE(window->isOpen());
   }
-  EXPECT_EQ(messages, std::vector<std::string>{"The \"Screen movie 1.mov\" file could not be written in the \"" +
-                                               folder.path() + "\" folder."});
+  EXPECT_EQ(messages,
+            (std::vector<std::string>{
+                "The \"Screen movie 1.mov\" file could not be written in the \"" + folder.path() + "\" folder.",
+                "The movie could not be saved in the \"" + desktop + "\", \"" + home.path() + "\" or \"" +
+                    temporary.path() + "\" folders either; the recording is discarded."}));
   EXPECT_TRUE(folderItems().empty());
+  EXPECT_EQ(itemsIn(home.path()), std::set<std::string>{"Desktop"});
+  EXPECT_TRUE(itemsIn(desktop).empty());
+  EXPECT_TRUE(itemsIn(temporary.path()).empty());
 }
 
 // An error escaping the save still closes the window and removes the unfinished movie.

@@ -7,6 +7,7 @@
 #include "tests/support/AppFixture.h"
 #include "tests/support/FileFailures.h"
 #include "tests/support/Process.h"
+#include "tests/support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -28,25 +29,7 @@ namespace {
 namespace store = CommonPreferencesModule;
 namespace prefs = PreferencesModule;
 
-// Sets an environment variable for the scope and puts the old value back afterwards.
-class ScopedEnv {
-public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    ::setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      ::setenv(name_, old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-
-private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using testsupport::ScopedEnv;
 
 std::set<std::string> entriesOf(const std::string& folder) {
   std::set<std::string> names;
@@ -245,6 +228,8 @@ TEST_F(SettingsStore, QuitWritesTheNineLinesInOrderAndTheNextLaunchReadsThemBack
       {defaults(), "DESTINATIONFOLDER = " + home() + "/Desktop"},
       {Values{-5, 0, 30, "/mnt/Zoë's = movies/映画", 1, 0, true}, "DESTINATIONFOLDER = /mnt/Zoë's = movies/映画"},
       {Values{2147483647, -2147483648, 1, "", 0, 1, false}, "DESTINATIONFOLDER = "},
+      // A line feed in the path would write a line of its own: the path is not stored at all.
+      {Values{-1, -1, 10, "/mnt/two\nMOUSE = 7", 0, 1, false}, "DESTINATIONFOLDER = "},
   };
   for (const auto& c : cases) {
     forget();
@@ -267,7 +252,7 @@ TEST_F(SettingsStore, QuitWritesTheNineLinesInOrderAndTheNextLaunchReadsThemBack
     forget();
     prefs::loadPreferences();
     Values expected = v;
-    if (v.destination.empty()) expected.destination = defaults().destination;
+    if (c.destinationLine == "DESTINATIONFOLDER = ") expected.destination = defaults().destination;
     EXPECT_EQ(currentValues(), expected);
     EXPECT_FALSE(settingsWindowShown());
   }

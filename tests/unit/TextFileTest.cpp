@@ -3,6 +3,7 @@
 #include "framework/TextInputStream.h"
 #include "framework/TextOutputStream.h"
 #include "tests/support/Process.h"
+#include "tests/support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -98,6 +99,77 @@ TEST(TextFile, ReplacementTakesTheOldPlaceOnlyAtClose) {
   EXPECT_FALSE(fw::TextOutputStream::Create(*fw::GetFolderItem(dir.file("no such folder/settings"))));
 }
 
+// A dotfile manager's link stays a link: the file it leads to gets the new text, beside which the
+// new file was written.
+TEST(TextFile, ALinkStaysAndTheFileItLeadsToIsReplaced) {
+  struct Case {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> links;  // link, what it holds
+    std::string target;
+  };
+  TempDir dir;
+  std::filesystem::create_directories(dir.file("config"));
+  std::filesystem::create_directories(dir.file("dotfiles"));
+  const std::vector<Case> cases = {
+      {"absolute", {{"config/settings", dir.file("dotfiles/settings")}}, "dotfiles/settings"},
+      {"relative", {{"config/settings", "../dotfiles/settings"}}, "dotfiles/settings"},
+      {"chain", {{"config/settings", "middle"}, {"config/middle", "../dotfiles/settings"}}, "dotfiles/settings"},
+      {"dangling", {{"config/settings", "../dotfiles/new"}}, "dotfiles/new"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* folder : {"config", "dotfiles"}) {
+      for (auto& entry : std::filesystem::directory_iterator(dir.file(folder))) std::filesystem::remove(entry.path());
+    }
+    if (c.name != "dangling") writeFile(dir.file(c.target), "old\n");
+    for (const auto& [link, destination] : c.links) std::filesystem::create_symlink(destination, dir.file(link));
+
+    auto out = fw::TextOutputStream::Create(*fw::GetFolderItem(dir.file("config/settings")));
+    ASSERT_TRUE(out);
+    out->WriteLine("new");
+    out->Close();
+    EXPECT_EQ(out->LastErrorCode(), 0);
+
+    for (const auto& [link, destination] : c.links) {
+      ASSERT_TRUE(std::filesystem::is_symlink(dir.file(link))) << link;
+      EXPECT_EQ(std::filesystem::read_symlink(dir.file(link)).string(), destination);
+    }
+    EXPECT_EQ(readFile(dir.file(c.target)), "new\n");
+    EXPECT_EQ(readFile(dir.file("config/settings")), "new\n");
+    EXPECT_EQ(entriesOf(dir.file("dotfiles")),
+              std::set<std::string>{std::filesystem::path(c.target).filename().string()});
+  }
+}
+
+// The old file's permissions carry over, but its owner can always read it back and write it.
+TEST(TextFile, ReplacementKeepsThePermissionsReadableAndWritableByItsOwner) {
+  struct Case {
+    std::filesystem::perms before, after;
+  };
+  using P = std::filesystem::perms;
+  const std::vector<Case> cases = {
+      {P::none, P::owner_read | P::owner_write},
+      {P::owner_read | P::owner_write | P::group_read, P::owner_read | P::owner_write | P::group_read},
+      {P::owner_read | P::group_read | P::others_read, P::owner_read | P::owner_write | P::group_read | P::others_read},
+      {P::owner_write, P::owner_read | P::owner_write},
+      {P::owner_all | P::group_read | P::group_exec, P::owner_all | P::group_read | P::group_exec},
+  };
+  TempDir dir;
+  auto file = fw::GetFolderItem(dir.file("settings"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.before));
+    writeFile(file->AbsolutePath(), "old\n");
+    std::filesystem::permissions(file->AbsolutePath(), c.before);
+    auto out = fw::TextOutputStream::Create(*file);
+    ASSERT_TRUE(out);
+    out->WriteLine("new");
+    out->Close();
+    EXPECT_EQ(out->LastErrorCode(), 0);
+    EXPECT_EQ(std::filesystem::status(file->AbsolutePath()).permissions(), c.after);
+    EXPECT_EQ(readFile(file->AbsolutePath()), "new\n");
+  }
+}
+
 TEST(TextFile, CreatorCodeSetWhileReplacingStaysWithTheNewFile) {
   TempDir dir;
   auto file = fw::GetFolderItem(dir.file("settings"));
@@ -114,25 +186,7 @@ TEST(TextFile, CreatorCodeSetWhileReplacingStaysWithTheNewFile) {
   EXPECT_EQ(elsewhere->MacCreator(), "");
 }
 
-class ScopedEnv {
-public:
-  ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    set(value);
-  }
-  ~ScopedEnv() { set(old_); }
-
-private:
-  void set(const std::optional<std::string>& value) {
-    if (value) {
-      ::setenv(name_, value->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using testsupport::ScopedEnv;
 
 TEST(SpecialFolders, ConfigurationFolderFollowsXdgConfigHomeAndIsMadeWhenMissing) {
   TempDir dir;

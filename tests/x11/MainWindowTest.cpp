@@ -462,19 +462,51 @@ TEST_F(SettingsWindow, TheDesktopsFolderChooserCancelledWithEscapeMeansTheDeskto
   EXPECT_EQ(window->DestinationLabel()->Text(), "Desktop");
 }
 
-TEST_F(SettingsWindow, ADeletedDestinationFolderShowsAnEmptyLabelUntilOneIsChosen) {
+// Movies go elsewhere while the destination is missing: the window says that it is missing.
+TEST_F(SettingsWindow, AMissingDestinationFolderIsShownAsMissingUntilOneIsChosen) {
   const std::string gone = home.file("Deleted movies");
-  prefs::destinationFolder_ = gone;
-  auto window = shown();
-  EXPECT_EQ(window->DestinationLabel()->Text(), "");
-  EXPECT_EQ(window->DestinationLabel()->HelpTag(), "");
-  EXPECT_EQ(prefs::destinationFolder_, gone);
+  struct Case {
+    std::string destination, label;
+  };
+  for (const auto& c : {Case{gone, "Deleted movies (missing)"}, Case{"relative/place", "relative/place (missing)"}}) {
+    SCOPED_TRACE(c.destination);
+    closeWindow();
+    prefs::destinationFolder_ = c.destination;
+    auto window = shown();
+    EXPECT_EQ(window->DestinationLabel()->Text(), c.label);
+    EXPECT_EQ(window->DestinationLabel()->HelpTag(), c.destination);
+    EXPECT_EQ(prefs::destinationFolder_, c.destination);
+  }
   EXPECT_TRUE(messages.empty());
+  auto window = MainWindow();
   std::filesystem::create_directories(home.file("Movies"));
   fw::testing::setSelectFolderHook([&] { return std::optional<std::string>(home.file("Movies")); });
   click(*window->ChangeFolderBevelButton(), 75, 10);
   EXPECT_TRUE(testsupport::waitProcessingEvents([&] { return window->DestinationLabel()->Text() == "Movies"; }));
   EXPECT_EQ(window->DestinationLabel()->HelpTag(), home.file("Movies"));
+}
+
+// The settings file holds one setting a line: a folder whose path holds a line feed would put a
+// line of its own into it. Such a folder is refused when it is chosen, and the destination stays.
+TEST_F(SettingsWindow, AFolderWhosePathHoldsALineFeedIsRefusedWithAMessage) {
+  const std::string kLineFeedMessage =
+      "You selected a folder whose path holds a line break, which the preferences file cannot keep.\r"
+      "The destination folder stays as it was.";
+  testsupport::TempDir elsewhere;
+  const std::string before = elsewhere.file("Before");
+  const std::string odd = elsewhere.file("Movies\nDESTINATIONFOLDER = /elsewhere");
+  std::filesystem::create_directories(before);
+  std::filesystem::create_directories(odd);
+  prefs::destinationFolder_ = before;
+  auto window = shown();
+  fw::testing::setSelectFolderHook([&] { return std::optional<std::string>(odd); });
+  click(*window->ChangeFolderBevelButton(), 75, 10);
+  ASSERT_TRUE(testsupport::waitProcessingEvents([&] { return !messages.empty(); }));
+  EXPECT_EQ(messages, std::vector<std::string>{kLineFeedMessage});
+  EXPECT_EQ(events, (std::vector<std::string>{"beep", "message"}));
+  EXPECT_EQ(prefs::destinationFolder_, before);
+  EXPECT_EQ(window->DestinationLabel()->Text(), "Before");
+  EXPECT_EQ(window->DestinationLabel()->HelpTag(), before);
 }
 
 TEST_F(SettingsWindow, OKOrReturnHidesTheWindowWhichComesBackAsItWas) {
