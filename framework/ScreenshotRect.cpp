@@ -1,8 +1,10 @@
 #include "framework/ScreenshotRect.h"
 
 #include "framework/Picture.h"
+#include "framework/System.h"
 #include "framework/qt/CapturedFrame.h"
 #include "framework/qt/FrameMemory.h"
+#include "framework/qt/MainThread.h"
 #include "framework/qt/PixelRows.h"
 #include "framework/x11/ScreenGrabber.h"
 
@@ -76,6 +78,16 @@ QImage newFrame(const detail::GrabbedPixels& pixels, const QSize& size, const QR
   return image;
 }
 
+// A screen whose pixels cannot be read gives no frames: said once a run, not at every capture.
+void tellUnreadableScreen(const std::string& format) {
+  static bool told = false;
+  if (told) return;
+  told = true;
+  detail::postToMainThread([format] {
+    MsgBox("The screen cannot be recorded: its pixels (" + format + ") are of a kind that cannot be read.");
+  });
+}
+
 }  // namespace
 
 std::shared_ptr<Picture> ScreenshotRect(int left, int top, int width, int height) {
@@ -89,8 +101,10 @@ std::shared_ptr<Picture> ScreenshotRect(int left, int top, int width, int height
   detail::GrabbedPixels pixels, before;
   if (!grabbed.isEmpty() &&
       !grabber->grab(detail::PixelArea{grabbed.left(), grabbed.top(), grabbed.width(), grabbed.height()}, pixels,
-                     before))
+                     before)) {
+    if (!grabber->unreadableFormat().empty()) tellUnreadableScreen(grabber->unreadableFormat());
     return nullptr;
+  }
   const QRect inFrame = grabbed.translated(-left, -top);
   const QRegion shownInFrame = shown.translated(-left, -top);
 

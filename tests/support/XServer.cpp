@@ -19,10 +19,11 @@ namespace testsupport {
 namespace {
 
 // Xvfb tells its display number through a descriptor; that needs a start of our own.
-int startXvfb(int width, int height, std::string& display) {
+int startXvfb(const XServerOptions& options, std::string& display) {
   int fds[2];
   if (::pipe(fds) != 0) throw std::runtime_error("pipe");
-  std::string geometry = std::to_string(width) + "x" + std::to_string(height) + "x24";
+  std::string geometry =
+      std::to_string(options.width) + "x" + std::to_string(options.height) + "x" + std::to_string(options.depth);
   std::vector<std::string> argv = {"Xvfb", "-displayfd", "3", "-screen", "0", geometry, "-nolisten", "tcp",
                                    "-noreset", "+extension", "MIT-SHM", "-ac"};
   std::vector<char*> args;
@@ -67,8 +68,10 @@ bool trayOwned(const std::string& display) {
 
 }  // namespace
 
-XServer::XServer(int width, int height) : width_(width), height_(height) {
-  serverPid_ = startXvfb(width, height, display_);
+XServer::XServer(int width, int height) : XServer(XServerOptions{.width = width, .height = height}) {}
+
+XServer::XServer(const XServerOptions& options) : width_(options.width), height_(options.height) {
+  serverPid_ = startXvfb(options, display_);
 }
 
 XServer::~XServer() {

@@ -10,10 +10,18 @@
 
 namespace testsupport {
 
+struct XServerOptions {
+  int width = 1280;
+  int height = 800;
+  // Bits a pixel of the screen: 16, 24 or 30 (TrueColor), or 8 (PseudoColor).
+  int depth = 24;
+};
+
 class XServer {
 public:
   // Starts Xvfb on a free display with one screen of the given size and depth 24.
   explicit XServer(int width = 1280, int height = 800);
+  explicit XServer(const XServerOptions& options);
   ~XServer();
   XServer(const XServer&) = delete;
   XServer& operator=(const XServer&) = delete;
