@@ -6,6 +6,7 @@
 #include "framework/qt/FrameMemory.h"
 #include "framework/qt/MainThread.h"
 #include "framework/qt/PixelRows.h"
+#include "framework/qt/ScreenFrame.h"
 #include "framework/x11/ScreenGrabber.h"
 
 #include <QCoreApplication>
@@ -35,7 +36,7 @@ LastCapture& lastCapture() {
 
 QRect toRect(const detail::PixelArea& area) { return QRect(area.left, area.top, area.width, area.height); }
 
-// The displays, in global screen pixels.
+// The displays, in the toolkit's (root window) pixels.
 QRegion displays() {
   QRegion region;
   for (QScreen* screen : QGuiApplication::screens()) region += screen->geometry();
@@ -95,7 +96,8 @@ std::shared_ptr<Picture> ScreenshotRect(int left, int top, int width, int height
   auto* grabber = detail::ScreenGrabber::shared();
   if (!grabber) return nullptr;
 
-  const QRect wanted(left, top, width, height);
+  // The grab counts from the root window's corner, the program from the main screen's.
+  const QRect wanted = detail::toToolkit(QRect(left, top, width, height));
   const QRegion shown = displays() & toRect(grabber->rootArea()) & wanted;
   const QRect grabbed = shown.boundingRect();
   detail::GrabbedPixels pixels, before;
@@ -105,8 +107,8 @@ std::shared_ptr<Picture> ScreenshotRect(int left, int top, int width, int height
     if (!grabber->unreadableFormat().empty()) tellUnreadableScreen(grabber->unreadableFormat());
     return nullptr;
   }
-  const QRect inFrame = grabbed.translated(-left, -top);
-  const QRegion shownInFrame = shown.translated(-left, -top);
+  const QRect inFrame = grabbed.translated(-wanted.topLeft());
+  const QRegion shownInFrame = shown.translated(-wanted.topLeft());
 
   auto& last = lastCapture();
   std::unique_ptr<detail::PicturePeer> peer;

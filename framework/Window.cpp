@@ -9,6 +9,7 @@
 #include "framework/Screen.h"
 #include "framework/qt/CapturedFrame.h"
 #include "framework/qt/Peers.h"
+#include "framework/qt/ScreenFrame.h"
 #include "framework/qt/ScreenUnderlay.h"
 #include "framework/qt/TitleStrip.h"
 #include "framework/qt/WindowMarks.h"
@@ -232,7 +233,7 @@ void Window::applyDesign(const WindowDesign& design) {
     ScreenInfo main = Screen(0);
     width = main.Width;
     height = main.Height;
-    host->move(main.Left, main.Top);
+    host->move(detail::toToolkit(QPoint(main.Left, main.Top)));
   }
   content->setFixedSize(width, height);
   host->adjustSize();
@@ -300,13 +301,13 @@ void Window::Refresh(bool) {
 
 bool Window::Visible() const { return peer_->host && peer_->host->isVisible(); }
 
-int Window::Left() const { return peer_->host->x(); }
-int Window::Top() const { return peer_->host->y(); }
+int Window::Left() const { return detail::fromToolkit(peer_->host->pos()).x(); }
+int Window::Top() const { return detail::fromToolkit(peer_->host->pos()).y(); }
 int Window::Width() const { return peer_->content->width(); }
 int Window::Height() const { return peer_->content->height(); }
 
-void Window::setLeft(int left) { peer_->host->move(left, peer_->host->y()); }
-void Window::setTop(int top) { peer_->host->move(peer_->host->x(), top); }
+void Window::setLeft(int left) { peer_->host->move(detail::toToolkit(QPoint(left, Top()))); }
+void Window::setTop(int top) { peer_->host->move(detail::toToolkit(QPoint(Left(), top))); }
 
 void Window::setWidth(int width) {
   peer_->content->setFixedWidth(std::max(0, width));
