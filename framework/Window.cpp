@@ -8,6 +8,7 @@
 #include "framework/Picture.h"
 #include "framework/Screen.h"
 #include "framework/qt/CapturedFrame.h"
+#include "framework/qt/Controls.h"
 #include "framework/qt/Peers.h"
 #include "framework/qt/ScreenFrame.h"
 #include "framework/qt/ScreenUnderlay.h"
@@ -113,7 +114,12 @@ void WindowContent::paintEvent(QPaintEvent*) {
   } else if (!backdrop) {
     painter.fillRect(rect(), palette().window());
   }
-  if (backdrop) painter.drawImage(0, 0, imageOf(*backdrop));
+  // Drawn at the window's design size: the face grows with everything else in the window.
+  if (backdrop) {
+    const QImage& face = imageOf(*backdrop);
+    const double scale = design.fullScreen ? 1.0 : designScale();
+    painter.drawImage(QRect(0, 0, scaledEdge(face.width(), scale), scaledEdge(face.height(), scale)), face);
+  }
 }
 
 void WindowContent::mousePressEvent(QMouseEvent* event) {
@@ -234,6 +240,10 @@ void Window::applyDesign(const WindowDesign& design) {
     width = main.Width;
     height = main.Height;
     host->move(detail::toToolkit(QPoint(main.Left, main.Top)));
+  } else {
+    const double scale = detail::designScale();
+    width = detail::scaledEdge(width, scale);
+    height = detail::scaledEdge(height, scale);
   }
   content->setFixedSize(width, height);
   host->adjustSize();
