@@ -1,6 +1,7 @@
 // The settings window on screens of 96, 120, 144 and 192 dots per inch (Xft.dpi, set in the X
 // server's resources before the program starts): everything in it grows by the same ratio as the
 // menu bar's text, every text fits its place, and nothing overlaps or sits on a group box's frame.
+#include "framework/testing/Layout.h"
 #include "tests/support/Process.h"
 #include "tests/support/XServer.h"
 
@@ -9,26 +10,17 @@
 #include <cmath>
 #include <sstream>
 
+namespace fw::testing {
+std::ostream& operator<<(std::ostream& out, const Box& b) {
+  return out << b.left << "," << b.top << " " << b.width << "x" << b.height;
+}
+}  // namespace fw::testing
+
 namespace {
 
 using namespace std::chrono_literals;
 
-struct Box {
-  int left = 0, top = 0, width = 0, height = 0;
-  int right() const { return left + width; }
-  int bottom() const { return top + height; }
-  bool empty() const { return width <= 0 || height <= 0; }
-  bool contains(const Box& o) const {
-    return o.left >= left && o.top >= top && o.right() <= right() && o.bottom() <= bottom();
-  }
-  bool overlaps(const Box& o) const {
-    return left < o.right() && o.left < right() && top < o.bottom() && o.top < bottom();
-  }
-};
-
-std::ostream& operator<<(std::ostream& out, const Box& b) {
-  return out << b.left << "," << b.top << " " << b.width << "x" << b.height;
-}
+using fw::testing::Box;
 
 struct Control {
   std::string name, parent;
