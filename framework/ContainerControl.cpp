@@ -1,6 +1,7 @@
 #include "framework/ContainerControl.h"
 
 #include "framework/Errors.h"
+#include "framework/qt/Controls.h"
 #include "framework/qt/Peers.h"
 
 #include <QWidget>
@@ -34,7 +35,8 @@ void ContainerControl::build() {
 }
 
 void ContainerControl::applyDesign(const ContainerDesign& design) {
-  if (peer().widget) peer().widget->resize(design.width, design.height);
+  const double scale = detail::designScale();
+  if (peer().widget) peer().widget->resize(detail::scaledEdge(design.width, scale), detail::scaledEdge(design.height, scale));
   laidOutWidth_ = design.width;
   laidOutHeight_ = design.height;
 }

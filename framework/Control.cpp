@@ -2,6 +2,7 @@
 
 #include "framework/Dispatch.h"
 #include "framework/Window.h"
+#include "framework/qt/Controls.h"
 #include "framework/qt/Peers.h"
 
 #include <QEvent>
@@ -60,7 +61,12 @@ ControlPeer::~ControlPeer() {
 }
 
 void ControlPeer::setGeometry(int left, int top, int width, int height) {
-  if (widget) widget->setGeometry(left, top, width, height);
+  if (!widget) return;
+  // The control of a full-screen window is placed in screen pixels; any other in design pixels.
+  Window* window = owner ? owner->window() : nullptr;
+  const double scale = window && window->design().fullScreen ? 1.0 : designScale();
+  const int x = scaledEdge(left, scale), y = scaledEdge(top, scale);
+  widget->setGeometry(x, y, scaledEdge(left + width, scale) - x, scaledEdge(top + height, scale) - y);
 }
 
 void ControlPeer::attach(QWidget* parent, Control& control) {
@@ -80,10 +86,10 @@ Control::Control(std::unique_ptr<detail::ControlPeer> peer) : peer_(std::move(pe
 
 Control::~Control() = default;
 
-int Control::Left() const { return peer_->widget ? peer_->widget->x() : 0; }
-int Control::Top() const { return peer_->widget ? peer_->widget->y() : 0; }
-int Control::Width() const { return peer_->widget ? peer_->widget->width() : 0; }
-int Control::Height() const { return peer_->widget ? peer_->widget->height() : 0; }
+int Control::Left() const { return bounds_.left; }
+int Control::Top() const { return bounds_.top; }
+int Control::Width() const { return bounds_.width; }
+int Control::Height() const { return bounds_.height; }
 
 void Control::setLeft(int left) { setBounds(left, Top(), Width(), Height()); }
 void Control::setTop(int top) { setBounds(Left(), top, Width(), Height()); }
@@ -91,7 +97,8 @@ void Control::setWidth(int width) { setBounds(Left(), Top(), width, Height()); }
 void Control::setHeight(int height) { setBounds(Left(), Top(), Width(), height); }
 
 void Control::setBounds(int left, int top, int width, int height) {
-  peer_->setGeometry(left, top, std::max(0, width), std::max(0, height));
+  bounds_ = {left, top, std::max(0, width), std::max(0, height)};
+  peer_->setGeometry(bounds_.left, bounds_.top, bounds_.width, bounds_.height);
 }
 
 void Control::raiseOpen() {

@@ -35,6 +35,8 @@ public:
   Control* Parent() const { return parent_; }
   void setParent(Control* parent) { parent_ = parent; }
 
+  // The place and size last given, in design pixels (see framework/qt/Controls.h for how they
+  // become screen pixels).
   int Left() const;
   int Top() const;
   int Width() const;
@@ -93,6 +95,9 @@ private:
   Window* window_ = nullptr;
   Control* parent_ = nullptr;
   std::string helpTag_;
+  struct Bounds {
+    int left = 0, top = 0, width = 0, height = 0;
+  } bounds_;
   Locks locks_;
   Cursor mouseCursor_ = Cursor::StandardPointer;
 };

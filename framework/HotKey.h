@@ -17,7 +17,7 @@ enum HotKeyModifier : std::int32_t {
 };
 
 class HotKey {
-public:
+ public:
   // A hot key with no key yet; null when the toolkit runs on no X11 display.
   static std::shared_ptr<HotKey> create();
   // Releases the key.
@@ -31,11 +31,13 @@ public:
   void AddKey(std::int32_t keyCode, std::int32_t modifierMask, std::int32_t signature, std::int32_t id);
 
   // 0 after a successful AddKey, else the X11 error code: 10 (BadAccess) when another program holds
-  // the combination, 2 (BadValue) for a key code the keyboard does not have; -1 when the X11
-  // display has gone. A failed AddKey holds no key.
+  // the combination, or holds one of its modifier keys (a window manager that binds the Super key
+  // takes the keyboard when it is pressed, and the combination never arrives); 2 (BadValue) for a
+  // key code the keyboard does not have; -1 when the X11 display has gone. A failed AddKey holds no
+  // key. Only what other programs hold at this moment counts.
   std::int32_t LastError() const { return lastError_; }
 
-private:
+ private:
   HotKey() = default;
   void release();
 

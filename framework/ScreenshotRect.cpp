@@ -1,9 +1,12 @@
 #include "framework/ScreenshotRect.h"
 
 #include "framework/Picture.h"
+#include "framework/System.h"
 #include "framework/qt/CapturedFrame.h"
 #include "framework/qt/FrameMemory.h"
+#include "framework/qt/MainThread.h"
 #include "framework/qt/PixelRows.h"
+#include "framework/qt/ScreenFrame.h"
 #include "framework/x11/ScreenGrabber.h"
 
 #include <QCoreApplication>
@@ -33,7 +36,7 @@ LastCapture& lastCapture() {
 
 QRect toRect(const detail::PixelArea& area) { return QRect(area.left, area.top, area.width, area.height); }
 
-// The displays, in global screen pixels.
+// The displays, in the toolkit's (root window) pixels.
 QRegion displays() {
   QRegion region;
   for (QScreen* screen : QGuiApplication::screens()) region += screen->geometry();
@@ -76,6 +79,16 @@ QImage newFrame(const detail::GrabbedPixels& pixels, const QSize& size, const QR
   return image;
 }
 
+// A screen whose pixels cannot be read gives no frames: said once a run, not at every capture.
+void tellUnreadableScreen(const std::string& format) {
+  static bool told = false;
+  if (told) return;
+  told = true;
+  detail::postToMainThread([format] {
+    MsgBox("The screen cannot be recorded: its pixels (" + format + ") are of a kind that cannot be read.");
+  });
+}
+
 }  // namespace
 
 std::shared_ptr<Picture> ScreenshotRect(int left, int top, int width, int height) {
@@ -83,16 +96,19 @@ std::shared_ptr<Picture> ScreenshotRect(int left, int top, int width, int height
   auto* grabber = detail::ScreenGrabber::shared();
   if (!grabber) return nullptr;
 
-  const QRect wanted(left, top, width, height);
+  // The grab counts from the root window's corner, the program from the main screen's.
+  const QRect wanted = detail::toToolkit(QRect(left, top, width, height));
   const QRegion shown = displays() & toRect(grabber->rootArea()) & wanted;
   const QRect grabbed = shown.boundingRect();
   detail::GrabbedPixels pixels, before;
   if (!grabbed.isEmpty() &&
       !grabber->grab(detail::PixelArea{grabbed.left(), grabbed.top(), grabbed.width(), grabbed.height()}, pixels,
-                     before))
+                     before)) {
+    if (!grabber->unreadableFormat().empty()) tellUnreadableScreen(grabber->unreadableFormat());
     return nullptr;
-  const QRect inFrame = grabbed.translated(-left, -top);
-  const QRegion shownInFrame = shown.translated(-left, -top);
+  }
+  const QRect inFrame = grabbed.translated(-wanted.topLeft());
+  const QRegion shownInFrame = shown.translated(-wanted.topLeft());
 
   auto& last = lastCapture();
   std::unique_ptr<detail::PicturePeer> peer;

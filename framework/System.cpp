@@ -2,6 +2,7 @@
 
 #include "framework/BundleInfo.h"
 #include "framework/qt/MainThread.h"
+#include "framework/qt/ScreenFrame.h"
 #include "framework/qt/WindowMarks.h"
 #include "framework/testing/TestHooks.h"
 #include "framework/x11/X11Display.h"
@@ -109,8 +110,8 @@ void MsgBox(const std::string& text) {
   }
 }
 
-int MouseX() { return QCursor::pos().x(); }
-int MouseY() { return QCursor::pos().y(); }
+int MouseX() { return detail::fromToolkit(QCursor::pos()).x(); }
+int MouseY() { return detail::fromToolkit(QCursor::pos()).y(); }
 
 void ShowURL(const std::string& address) {
   std::function<void(const std::string&)> hook;

@@ -8,7 +8,9 @@
 #include "framework/Picture.h"
 #include "framework/Screen.h"
 #include "framework/qt/CapturedFrame.h"
+#include "framework/qt/Controls.h"
 #include "framework/qt/Peers.h"
+#include "framework/qt/ScreenFrame.h"
 #include "framework/qt/ScreenUnderlay.h"
 #include "framework/qt/TitleStrip.h"
 #include "framework/qt/WindowMarks.h"
@@ -112,7 +114,12 @@ void WindowContent::paintEvent(QPaintEvent*) {
   } else if (!backdrop) {
     painter.fillRect(rect(), palette().window());
   }
-  if (backdrop) painter.drawImage(0, 0, imageOf(*backdrop));
+  // Drawn at the window's design size: the face grows with everything else in the window.
+  if (backdrop) {
+    const QImage& face = imageOf(*backdrop);
+    const double scale = design.fullScreen ? 1.0 : designScale();
+    painter.drawImage(QRect(0, 0, scaledEdge(face.width(), scale), scaledEdge(face.height(), scale)), face);
+  }
 }
 
 void WindowContent::mousePressEvent(QMouseEvent* event) {
@@ -232,7 +239,11 @@ void Window::applyDesign(const WindowDesign& design) {
     ScreenInfo main = Screen(0);
     width = main.Width;
     height = main.Height;
-    host->move(main.Left, main.Top);
+    host->move(detail::toToolkit(QPoint(main.Left, main.Top)));
+  } else {
+    const double scale = detail::designScale();
+    width = detail::scaledEdge(width, scale);
+    height = detail::scaledEdge(height, scale);
   }
   content->setFixedSize(width, height);
   host->adjustSize();
@@ -300,13 +311,13 @@ void Window::Refresh(bool) {
 
 bool Window::Visible() const { return peer_->host && peer_->host->isVisible(); }
 
-int Window::Left() const { return peer_->host->x(); }
-int Window::Top() const { return peer_->host->y(); }
+int Window::Left() const { return detail::fromToolkit(peer_->host->pos()).x(); }
+int Window::Top() const { return detail::fromToolkit(peer_->host->pos()).y(); }
 int Window::Width() const { return peer_->content->width(); }
 int Window::Height() const { return peer_->content->height(); }
 
-void Window::setLeft(int left) { peer_->host->move(left, peer_->host->y()); }
-void Window::setTop(int top) { peer_->host->move(peer_->host->x(), top); }
+void Window::setLeft(int left) { peer_->host->move(detail::toToolkit(QPoint(left, Top()))); }
+void Window::setTop(int top) { peer_->host->move(detail::toToolkit(QPoint(Left(), top))); }
 
 void Window::setWidth(int width) {
   peer_->content->setFixedWidth(std::max(0, width));

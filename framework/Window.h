@@ -4,8 +4,8 @@
 //
 // Coordinates: Left and Top are global screen pixels of the window's top-left corner, frame
 // included, origin at the main screen's top left; Width and Height are the content area's. Mouse
-// positions handed to the events are content-area pixels; for a full-screen window at 0,0 they
-// equal global screen pixels.
+// positions handed to the events are content-area pixels; a full-screen window covers the main
+// screen, so for it they equal global screen pixels.
 
 #include "framework/Cursor.h"
 

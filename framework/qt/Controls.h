@@ -15,9 +15,19 @@ struct ReportingPeer : ControlPeer {
   QObject receiver;
 };
 
-// The text size of a control's font, in the design's points; 0 or less keeps the toolkit's default.
-// The designs were drawn at 72 points per inch on screens of 72 pixels per inch, so one point is
-// one screen pixel: at the toolkit's own points (96 per inch) the texts would outgrow their places.
+// How many screen pixels one design pixel is. The designs were drawn for screens of 96 dots per
+// inch; a screen said to have more (Xft.dpi 120, 144, 192) gets everything in its windows larger by
+// that ratio (1.25, 1.5, 2): places, sizes and texts alike, as the toolkit's own texts (menu bars,
+// message boxes) grow with it. Full-screen windows are screen pixels themselves and do not scale.
+// 1 when the toolkit has no screen.
+double designScale();
+
+// A design coordinate in screen pixels at `scale`. Edges are scaled rather than sizes, so that
+// neighbours stay neighbours: a control's width is scaledEdge(left + width) - scaledEdge(left).
+int scaledEdge(int design, double scale);
+
+// The text size of a control's font, in design pixels (the designs' "points" were drawn one to a
+// pixel); 0 or less keeps the toolkit's default, which grows with the screen's dots per inch.
 void setTextSize(QWidget* widget, int points);
 
 // The text as a caption shows it: an ampersand as itself, not as a keyboard mnemonic.

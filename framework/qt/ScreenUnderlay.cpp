@@ -19,7 +19,7 @@ constexpr const char* kVeilName = "fwUnderlayVeil";
 // Paints the content's underlay over the face and the controls; lets every pointer event through
 // to what lies beneath it.
 class UnderlayVeil : public QWidget {
-public:
+ public:
   explicit UnderlayVeil(WindowContent* content) : QWidget(content), content_(content) {
     setObjectName(kVeilName);
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -27,7 +27,7 @@ public:
     setAutoFillBackground(false);
   }
 
-protected:
+ protected:
   void paintEvent(QPaintEvent* event) override {
     if (!content_->owner || content_->underlay.isNull()) return;
     int transparency = content_->owner->Transparency();
@@ -38,7 +38,7 @@ protected:
     painter.drawImage(0, 0, content_->underlay);
   }
 
-private:
+ private:
   WindowContent* content_;
 };
 
@@ -61,7 +61,9 @@ void prepareUnderlay(WindowPeer& peer, int transparency) {
   QScreen* screen = QGuiApplication::screenAt(origin);
   if (!screen) screen = QGuiApplication::primaryScreen();
   if (!screen) return;
-  content->underlay = screen->grabWindow(0, origin.x(), origin.y(), content->width(), content->height()).toImage();
+  // The toolkit counts a grab of the whole screen from that screen's own corner.
+  QPoint onScreen = origin - screen->geometry().topLeft();
+  content->underlay = screen->grabWindow(0, onScreen.x(), onScreen.y(), content->width(), content->height()).toImage();
   if (!veil) veil = new UnderlayVeil(content);
   veil->setGeometry(QRect(QPoint(0, 0), content->underlay.size()));
   veil->raise();

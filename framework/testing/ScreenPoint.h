@@ -12,7 +12,9 @@ struct ScreenPoint {
   int y = 0;
 };
 
-// The global screen pixel of the point (x, y) of the control's own area (origin at its top left).
+// The X screen's (root window) pixel of the point (x, y) of the control's own area (origin at its
+// top left): what xdotool takes. It differs from the program's global pixels when the main screen
+// does not start at the root window's corner.
 ScreenPoint screenPointOf(const Control& control, int x, int y);
 
 }  // namespace fw::testing

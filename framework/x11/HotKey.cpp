@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace fw {
@@ -35,6 +36,56 @@ void ungrab(xcb_connection_t* connection, std::uint8_t keyCode, std::uint16_t mo
   for (std::uint16_t locks : detail::kLockVariants)
     xcb_ungrab_key(connection, keyCode, rootWindow(), static_cast<std::uint16_t>(modifiers | locks));
   xcb_flush(connection);
+}
+
+// Whether another client grabs one of the combination's modifier keys in a state that pressing the
+// combination passes through (that key pressed with none, some or all of the other modifiers held,
+// in any lock state). Pressing that key then hands the keyboard to the other client until the key
+// is released, and the hot key's own press goes there instead of coming here: IceWM, for one,
+// grabs the Super keys with any modifiers to open its menus. Each state is tried with a grab of our
+// own, let go at once; a refusal means another client holds it.
+bool modifierKeyTaken(xcb_connection_t* connection, std::uint16_t modifiers) {
+  std::unique_ptr<xcb_get_modifier_mapping_reply_t, decltype(&std::free)> mapping(
+      xcb_get_modifier_mapping_reply(connection, xcb_get_modifier_mapping(connection), nullptr), &std::free);
+  if (!mapping) return false;
+  const xcb_keycode_t* keys = xcb_get_modifier_mapping_keycodes(mapping.get());
+  const int perModifier = mapping->keycodes_per_modifier;
+  struct Probe {
+    xcb_keycode_t key;
+    std::uint16_t state;
+    xcb_void_cookie_t cookie;
+  };
+  std::vector<Probe> probes;
+  for (int index = 0; index < 8; ++index) {
+    const auto bit = static_cast<std::uint16_t>(1u << index);
+    if (!(modifiers & bit)) continue;
+    const std::uint16_t others = modifiers & ~bit;
+    for (int k = 0; k < perModifier; ++k) {
+      xcb_keycode_t key = keys[index * perModifier + k];
+      if (key == 0) continue;
+      // Every subset of the other modifiers, from none to all of them.
+      for (std::uint16_t held = others;; held = (held - 1) & others) {
+        for (std::uint16_t locks : detail::kLockVariants) {
+          auto state = static_cast<std::uint16_t>(held | locks);
+          probes.push_back({key, state,
+                            xcb_grab_key_checked(connection, 0, rootWindow(), state, key, XCB_GRAB_MODE_ASYNC,
+                                                 XCB_GRAB_MODE_ASYNC)});
+        }
+        if (held == 0) break;
+      }
+    }
+  }
+  bool taken = false;
+  for (const Probe& probe : probes) {
+    if (xcb_generic_error_t* refusal = xcb_request_check(connection, probe.cookie)) {
+      taken = taken || refusal->error_code == XCB_ACCESS;
+      std::free(refusal);
+    } else {
+      xcb_ungrab_key(connection, probe.key, rootWindow(), probe.state);
+    }
+  }
+  xcb_flush(connection);
+  return taken;
 }
 
 }  // namespace
@@ -101,6 +152,8 @@ void HotKey::AddKey(std::int32_t keyCode, std::int32_t modifierMask, std::int32_
       std::free(refusal);
     }
   }
+  // Granted, but never to be pressed: refused all the same, so that the user is told.
+  if (error == 0 && modifierKeyTaken(connection, modifiers)) error = XCB_ACCESS;
   lastError_ = error;
   if (error != 0) {
     // All or nothing: a refused hot key must not act in the lock states that were granted.

@@ -1,5 +1,6 @@
 #include "framework/x11/ScreenGrabber.h"
 
+#include "framework/x11/PixelFormat.h"
 #include "framework/x11/X11Display.h"
 
 #include <X11/Xlib.h>
@@ -9,6 +10,7 @@
 #include <sys/shm.h>
 
 #include <string>
+#include <vector>
 
 namespace fw::detail {
 namespace {
@@ -43,11 +45,28 @@ struct ImageDestroyer {
 };
 using ImagePtr = std::unique_ptr<XImage, ImageDestroyer>;
 
-// 0x??RRGGBB words in the host's byte order: the layout the callers read.
-bool isPlainTrueColour(const XImage& image) {
-  const int hostOrder = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? LSBFirst : MSBFirst;
-  return image.bits_per_pixel == 32 && image.byte_order == hostOrder && image.red_mask == 0xFF0000 &&
-         image.green_mask == 0xFF00 && image.blue_mask == 0xFF;
+PixelLayout layoutOf(const XImage& image) {
+  return PixelLayout{image.bits_per_pixel, image.byte_order == MSBFirst, static_cast<std::uint32_t>(image.red_mask),
+                     static_cast<std::uint32_t>(image.green_mask), static_cast<std::uint32_t>(image.blue_mask)};
+}
+
+bool sameLayout(const PixelLayout& a, const PixelLayout& b) {
+  return a.bitsPerPixel == b.bitsPerPixel && a.mostSignificantByteFirst == b.mostSignificantByteFirst &&
+         a.redMask == b.redMask && a.greenMask == b.greenMask && a.blueMask == b.blueMask;
+}
+
+// The colour the server's colour map gives each level of the channel of `mask`, 16 bits each.
+std::vector<std::uint16_t> channelColours(Display* display, Colormap colormap, std::uint32_t mask, int channel) {
+  auto bits = channelBits(mask);
+  if (!bits) return {};
+  std::vector<XColor> colours(bits->levels());
+  for (std::uint32_t level = 0; level < bits->levels(); ++level) colours[level].pixel = level << bits->shift;
+  XQueryColors(display, colormap, colours.data(), static_cast<int>(colours.size()));
+  std::vector<std::uint16_t> values;
+  values.reserve(colours.size());
+  for (const XColor& colour : colours)
+    values.push_back(channel == 0 ? colour.red : channel == 1 ? colour.green : colour.blue);
+  return values;
 }
 
 // One shared memory segment that the X server writes grabbed pixels into. The segment is marked
@@ -106,6 +125,7 @@ struct GrabBuffer {
   ImagePtr segmentImage;  // describes the segment for the last area's size
   ImagePtr plainImage;
   GrabbedPixels pixels;
+  std::vector<std::uint32_t> converted;  // the pixels turned into words, when the server's are not
 };
 
 struct ScreenGrabber::Connection {
@@ -113,7 +133,13 @@ struct ScreenGrabber::Connection {
   ::Window root = 0;
   Visual* visual = nullptr;
   int depth = 0;
+  Colormap colormap = None;
   bool sharedMemoryAvailable = false;
+  // How the server's pixels become words; made at the first grab. A DirectColor map can change at
+  // any time, so its colours are read again at every grab.
+  std::optional<PixelConverter> converter;
+  PixelLayout converterLayout;
+  std::string unreadable;
   // Declared after the display: let go before it closes. The grabs use them in turn, so that the
   // one before stays readable beside the last.
   GrabBuffer buffers[2];
@@ -137,6 +163,7 @@ ScreenGrabber* ScreenGrabber::shared() {
   connection->root = RootWindow(display, screen);
   connection->visual = DefaultVisual(display, screen);
   connection->depth = DefaultDepth(display, screen);
+  connection->colormap = DefaultColormap(display, screen);
   connection->sharedMemoryAvailable = XShmQueryExtension(display);
   grabber = new ScreenGrabber(std::move(connection));
   return grabber;
@@ -150,6 +177,32 @@ PixelArea ScreenGrabber::rootArea() const {
   Display* display = connection_->display.get();
   int screen = DefaultScreen(display);
   return PixelArea{0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)};
+}
+
+const std::string& ScreenGrabber::unreadableFormat() const { return connection_->unreadable; }
+
+const PixelConverter* ScreenGrabber::converterFor(const XImage& image) {
+  Connection& c = *connection_;
+  const PixelLayout layout = layoutOf(image);
+  const int visualClass = c.visual->c_class;
+  const bool colourMapChanges = visualClass == DirectColor;
+  if (c.converter && sameLayout(layout, c.converterLayout) && !colourMapChanges) return &*c.converter;
+  c.converter.reset();
+  if (visualClass == TrueColor || visualClass == DirectColor) {
+    Display* display = c.display.get();
+    c.converter = PixelConverter::make(layout, channelColours(display, c.colormap, layout.redMask, 0),
+                                       channelColours(display, c.colormap, layout.greenMask, 1),
+                                       channelColours(display, c.colormap, layout.blueMask, 2));
+  }
+  c.converterLayout = layout;
+  if (!c.converter) {
+    static const char* const kClassNames[] = {"StaticGray",  "GrayScale", "StaticColor",
+                                              "PseudoColor", "TrueColor", "DirectColor"};
+    c.unreadable = "depth " + std::to_string(image.depth) + ", " + std::to_string(image.bits_per_pixel) +
+                   " bits a pixel, " + (visualClass >= 0 && visualClass <= 5 ? kClassNames[visualClass] : "unknown");
+    return nullptr;
+  }
+  return &*c.converter;
 }
 
 bool ScreenGrabber::usesSharedMemory() const { return connection_->buffers[connection_->last].segment != nullptr; }
@@ -189,7 +242,7 @@ bool ScreenGrabber::grab(const PixelArea& area, GrabbedPixels& pixels, GrabbedPi
       if (!buffer.segmentImage) return false;
     }
     image = buffer.segmentImage.get();
-    if (!isPlainTrueColour(*image)) return false;
+    if (!converterFor(*image)) return false;
     ErrorTrap trap;
     if (!XShmGetImage(display, c.root, image, area.left, area.top, AllPlanes) || trap.failed()) return false;
   } else {
@@ -197,10 +250,22 @@ bool ScreenGrabber::grab(const PixelArea& area, GrabbedPixels& pixels, GrabbedPi
     ErrorTrap trap;
     buffer.plainImage.reset(XGetImage(display, c.root, area.left, area.top, width, height, AllPlanes, ZPixmap));
     image = buffer.plainImage.get();
-    if (!image || trap.failed() || !isPlainTrueColour(*image)) return false;
+    if (!image || trap.failed() || !converterFor(*image)) return false;
   }
-  buffer.pixels.data = reinterpret_cast<const std::uint32_t*>(image->data);
-  buffer.pixels.strideBytes = static_cast<std::size_t>(image->bytes_per_line);
+  const PixelConverter& converter = *c.converter;
+  if (converter.isPlain()) {
+    buffer.pixels.data = reinterpret_cast<const std::uint32_t*>(image->data);
+    buffer.pixels.strideBytes = static_cast<std::size_t>(image->bytes_per_line);
+  } else {
+    buffer.converted.resize(std::size_t{width} * height);
+    for (unsigned row = 0; row < height; ++row) {
+      converter.convertRow(
+          reinterpret_cast<const std::uint8_t*>(image->data) + std::size_t(image->bytes_per_line) * row,
+          buffer.converted.data() + std::size_t{width} * row, area.width);
+    }
+    buffer.pixels.data = buffer.converted.data();
+    buffer.pixels.strideBytes = std::size_t{width} * 4;
+  }
   buffer.pixels.area = area;
   buffer.pixels.serial = ++c.grabs;
   pixels = buffer.pixels;

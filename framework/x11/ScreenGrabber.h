@@ -1,14 +1,18 @@
 #pragma once
 // Private to the framework: reads pixels of the X screen (the root window).
 //
-// Coordinates are root-window pixels, which are the program's global screen pixels (the toolkit
-// runs without scaling). Main thread only.
+// Coordinates are root-window pixels (the toolkit runs without scaling). Main thread only.
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
+
+typedef struct _XImage XImage;
 
 namespace fw::detail {
+
+class PixelConverter;
 
 struct PixelArea {
   int left = 0;
@@ -45,8 +49,14 @@ class ScreenGrabber {
   // Grabs `area`, which must lie inside the root window, into `pixels`; `before` gets the pixels of
   // the grab before (whatever its area; no pixels when there was none). Uses shared memory with the
   // X server where it can (two segments in turn, reused and grown as needed), else plain image
-  // requests. False when the server refused or the screen's pixels are not 32-bit true colour.
+  // requests. Pixels of another layout than 0x??RRGGBB words (16-bit or 30-bit screens, any
+  // TrueColor or DirectColor visual) are converted as PixelFormat.h says. False when the server
+  // refused or the screen's pixels cannot be read (see unreadableFormat).
   bool grab(const PixelArea& area, GrabbedPixels& pixels, GrabbedPixels& before);
+
+  // Empty, or what kind of screen pixels the grabs could not read ("depth 8, 8 bits a pixel,
+  // PseudoColor"), once a grab has met them.
+  const std::string& unreadableFormat() const;
 
   // Whether grabs go through shared memory (after the first grab).
   bool usesSharedMemory() const;
@@ -54,6 +64,8 @@ class ScreenGrabber {
  private:
   struct Connection;
   explicit ScreenGrabber(std::unique_ptr<Connection> connection);
+  // The conversion of the image's pixels, or null when they cannot be read.
+  const PixelConverter* converterFor(const XImage& image);
   std::unique_ptr<Connection> connection_;
 };
 

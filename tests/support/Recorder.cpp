@@ -10,8 +10,9 @@ namespace testsupport {
 
 using namespace std::chrono_literals;
 
-RecorderSession::RecorderSession(std::map<std::string, std::string> settings, bool withTray)
-    : x_(std::make_unique<XServer>(1280, 800)), withTray_(withTray) {
+RecorderSession::RecorderSession(std::map<std::string, std::string> settings, bool withTray,
+                                 const XServerOptions& server)
+    : x_(std::make_unique<XServer>(server)), withTray_(withTray) {
   std::filesystem::create_directories(home_.file("config"));
   std::filesystem::create_directories(moviesFolder());
   std::filesystem::create_directories(temporaryFolder());
@@ -177,6 +178,16 @@ std::optional<std::uint32_t> moviePixel(const std::string& path, int frame, int 
   if (result.status != 0 || result.output.size() < 3) return std::nullopt;
   auto byte = [&](int i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(result.output[i])); };
   return (byte(0) << 16) | (byte(1) << 8) | byte(2);
+}
+
+std::optional<std::vector<std::uint32_t>> movieFrame(const std::string& path, int frame) {
+  auto result = run({"ffmpeg", "-v", "error", "-i", path, "-vf", "select=eq(n\\," + std::to_string(frame) + ")",
+                     "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
+  if (result.status != 0 || result.output.empty() || result.output.size() % 3 != 0) return std::nullopt;
+  std::vector<std::uint32_t> pixels(result.output.size() / 3);
+  auto byte = [&](size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(result.output[i])); };
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = (byte(3 * i) << 16) | (byte(3 * i + 1) << 8) | byte(3 * i + 2);
+  return pixels;
 }
 
 bool near(std::uint32_t rgb, std::uint32_t expected, int tolerance) {

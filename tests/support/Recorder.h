@@ -23,7 +23,8 @@ struct MovieInfo {
 class RecorderSession {
 public:
   // `settings` is written as the settings file first (keys and values); empty writes no file.
-  explicit RecorderSession(std::map<std::string, std::string> settings, bool withTray = true);
+  explicit RecorderSession(std::map<std::string, std::string> settings, bool withTray = true,
+                           const XServerOptions& server = {});
   ~RecorderSession();
 
   XServer& x() { return *x_; }
@@ -84,6 +85,8 @@ private:
 std::optional<MovieInfo> probeMovie(const std::string& path);
 // RGB of pixel (x, y) of frame `frame`, decoded with ffmpeg.
 std::optional<std::uint32_t> moviePixel(const std::string& path, int frame, int x, int y);
+// Every pixel of frame `frame` as 0xRRGGBB, row after row, decoded with ffmpeg in one run.
+std::optional<std::vector<std::uint32_t>> movieFrame(const std::string& path, int frame);
 // True when the colour is within `tolerance` of `expected` in each channel.
 bool near(std::uint32_t rgb, std::uint32_t expected, int tolerance = 8);
 

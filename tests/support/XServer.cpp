@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
@@ -18,13 +19,10 @@ extern char** environ;
 namespace testsupport {
 namespace {
 
-// Xvfb tells its display number through a descriptor; that needs a start of our own.
-int startXvfb(int width, int height, std::string& display) {
+// The server tells its display number through a descriptor; that needs a start of our own.
+int startServer(std::vector<std::string> argv, std::string& display) {
   int fds[2];
   if (::pipe(fds) != 0) throw std::runtime_error("pipe");
-  std::string geometry = std::to_string(width) + "x" + std::to_string(height) + "x24";
-  std::vector<std::string> argv = {"Xvfb", "-displayfd", "3", "-screen", "0", geometry, "-nolisten", "tcp",
-                                   "-noreset", "+extension", "MIT-SHM", "-ac"};
   std::vector<char*> args;
   for (auto& a : argv) args.push_back(a.data());
   args.push_back(nullptr);
@@ -38,19 +36,19 @@ int startXvfb(int width, int height, std::string& display) {
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
   posix_spawnattr_setpgroup(&attributes, 0);
   pid_t pid = -1;
-  int rc = posix_spawnp(&pid, "Xvfb", &actions, &attributes, args.data(), environ);
+  int rc = posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   ::close(fds[1]);
   if (rc != 0) {
     ::close(fds[0]);
-    throw std::runtime_error("cannot start Xvfb");
+    throw std::runtime_error("cannot start " + argv.front());
   }
   std::string number;
   char c;
   while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
   ::close(fds[0]);
-  if (number.empty()) throw std::runtime_error("Xvfb did not start");
+  if (number.empty()) throw std::runtime_error(argv.front() + " did not start");
   display = ":" + number;
   return pid;
 }
@@ -67,8 +65,56 @@ bool trayOwned(const std::string& display) {
 
 }  // namespace
 
-XServer::XServer(int width, int height) : width_(width), height_(height) {
-  serverPid_ = startXvfb(width, height, display_);
+XServer::XServer(int width, int height) : XServer(XServerOptions{.width = width, .height = height}) {}
+
+XServer::XServer(const XServerOptions& options) : width_(options.width), height_(options.height) {
+  if (options.monitors.empty()) {
+    std::string geometry =
+        std::to_string(options.width) + "x" + std::to_string(options.height) + "x" + std::to_string(options.depth);
+    serverPid_ = startServer({"Xvfb", "-displayfd", "3", "-screen", "0", geometry, "-nolisten", "tcp", "-noreset",
+                              "+extension", "MIT-SHM", "-ac"},
+                             display_);
+    return;
+  }
+  width_ = height_ = 0;
+  for (const auto& m : options.monitors) {
+    width_ = std::max(width_, m.x + m.width);
+    height_ = std::max(height_, m.y + m.height);
+  }
+  files_ = std::make_unique<TempDir>();
+  writeFile(files_->file("xorg.conf"),
+            "Section \"Device\"\n  Identifier \"dummy\"\n  Driver \"dummy\"\n  VideoRam 256000\nEndSection\n"
+            "Section \"Monitor\"\n  Identifier \"monitor\"\n  HorizSync 5.0-1000.0\n  VertRefresh 5.0-200.0\n"
+            "EndSection\n"
+            "Section \"Screen\"\n  Identifier \"screen\"\n  Device \"dummy\"\n  Monitor \"monitor\"\n"
+            "  DefaultDepth " +
+                std::to_string(options.depth) + "\n  SubSection \"Display\"\n    Depth " +
+                std::to_string(options.depth) + "\n    Virtual " + std::to_string(width_) + " " +
+                std::to_string(height_) + "\n  EndSubSection\nEndSection\n");
+  serverPid_ = startServer(
+      {"Xorg", "-displayfd", "3", "-config", files_->file("xorg.conf"), "-logfile", files_->file("xorg.log"),
+       "-nolisten", "tcp", "-noreset", "-ac", "-sharevts", "-novtswitch", "+extension", "MIT-SHM"},
+      display_);
+  placeMonitors(options.monitors);
+}
+
+void XServer::placeMonitors(const std::vector<XServerOptions::Monitor>& monitors) {
+  // The dummy driver offers outputs DUMMY0, DUMMY1, ...: each gets a mode of its monitor's size.
+  std::vector<std::string> layout = {"xrandr", "--fb", std::to_string(width_) + "x" + std::to_string(height_)};
+  for (size_t i = 0; i < monitors.size(); ++i) {
+    const auto& m = monitors[i];
+    std::string mode = "monitor" + std::to_string(i), output = "DUMMY" + std::to_string(i);
+    const int hTotal = m.width + 160, vTotal = m.height + 25;
+    char clock[32];
+    std::snprintf(clock, sizeof clock, "%.2f", hTotal * vTotal * 60 / 1e6);
+    auto number = [](int n) { return std::to_string(n); };
+    x({"xrandr", "--newmode", mode, clock, number(m.width), number(m.width + 48), number(m.width + 80), number(hTotal),
+       number(m.height), number(m.height + 3), number(m.height + 6), number(vTotal), "-hsync", "+vsync"});
+    x({"xrandr", "--addmode", output, mode});
+    layout.insert(layout.end(), {"--output", output, "--mode", mode, "--pos", number(m.x) + "x" + number(m.y)});
+    if (i == 0) layout.push_back("--primary");
+  }
+  if (x(layout).status != 0) throw std::runtime_error("xrandr could not place the monitors");
 }
 
 XServer::~XServer() {
@@ -94,8 +140,8 @@ CommandResult XServer::xdotool(std::vector<std::string> arguments) const {
 
 void XServer::startTray() {
   tray_ = std::make_unique<Process>(
-      std::vector<std::string>{"trayer", "--edge", "bottom", "--align", "left", "--widthtype", "request",
-                               "--height", "24", "--SetDockType", "false", "--SetPartialStrut", "false"},
+      std::vector<std::string>{"trayer", "--edge", "bottom", "--align", "left", "--widthtype", "request", "--height",
+                               "24", "--SetDockType", "false", "--SetPartialStrut", "false"},
       std::map<std::string, std::string>{{"DISPLAY", display_}});
   bool owned = waitUntil([this] { return trayOwned(display_); }, std::chrono::seconds(10));
   if (!owned) throw std::runtime_error("the tray host did not start");

@@ -10,10 +10,25 @@
 
 namespace testsupport {
 
+struct XServerOptions {
+  int width = 1280;
+  int height = 800;
+  // Bits a pixel of the screen: 16, 24 or 30 (TrueColor), or 8 (PseudoColor).
+  int depth = 24;
+  // Several monitors, in root window pixels, the first one the primary (main) monitor: the server
+  // is then Xorg with its dummy video driver, whose RandR outputs xrandr places like real ones, and
+  // the root window is as large as the monitors' bounding box (width and height are not used).
+  struct Monitor {
+    int x, y, width, height;
+  };
+  std::vector<Monitor> monitors;
+};
+
 class XServer {
-public:
+ public:
   // Starts Xvfb on a free display with one screen of the given size and depth 24.
   explicit XServer(int width = 1280, int height = 800);
+  explicit XServer(const XServerOptions& options);
   ~XServer();
   XServer(const XServer&) = delete;
   XServer& operator=(const XServer&) = delete;
@@ -51,7 +66,10 @@ public:
   // Paints the root window in one colour, "#rrggbb".
   void paintRoot(const std::string& colour) const;
 
-private:
+ private:
+  void placeMonitors(const std::vector<XServerOptions::Monitor>& monitors);
+
+  std::unique_ptr<TempDir> files_;  // the Xorg server's configuration and log
   int serverPid_ = -1;
   std::unique_ptr<Process> tray_;
   std::string display_;
