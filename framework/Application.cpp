@@ -4,7 +4,10 @@
 #include "framework/Dispatch.h"
 #include "framework/Errors.h"
 #include "framework/qt/MainThread.h"
+#include "framework/qt/MessageBoxes.h"
+#include "framework/qt/QuitState.h"
 #include "framework/qt/WindowMarks.h"
+#include "framework/x11/X11Display.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -14,24 +17,39 @@
 #include <QWidget>
 
 #include <X11/Xlib.h>
+#include <xcb/xcb.h>
 
-#include <sys/socket.h>
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cxxabi.h>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cxxabi.h>
 #include <typeinfo>
 
 namespace fw {
 namespace {
 
 Application* gApplication = nullptr;
+
+// Quit signals: the handler writes the signal's number into this pipe, the event loop reads it.
 int gSignalPipe[2] = {-1, -1};
-// Off until Event_Open has returned. Event_Open may run events itself (RuntimeBackgroundTask, a
-// message box), and a quit signal taken there would run Event_Close on a half-opened application
-// (writing settings that were never loaded); the signal waits in the pipe instead.
-QPointer<QSocketNotifier> gSignalNotifier;
+volatile std::sig_atomic_t gQuitSignalled = 0;
+
+// Where the run stands. A quit request waits for Running: Event_Open may run events itself
+// (RuntimeBackgroundTask, a message box, the wait for a tray), and quitting there would raise
+// Event_Close on a half-opened application, writing settings that were never read.
+enum class Phase { Starting, Opening, Running };
+Phase gPhase = Phase::Starting;
+bool gQuitRequested = false;
+// Event_Open failed: the application is not closed, since it never opened.
+bool gOpenFailed = false;
+// Event_Close is raised at most once, by a quit or by the loss of the display.
+bool gCloseRaised = false;
+bool gDisplayLost = false;
+QtMessageHandler gToolkitMessageHandler = nullptr;
+
 // Per thread: the update thread may report while the main thread does.
 thread_local bool gReporting = false;
 std::uint64_t gApplicationSerial = 0;
@@ -62,33 +80,56 @@ void reportUnhandled(const RuntimeException* error) {
 }
 
 void signalHandler(int signal) {
+  const int saved = errno;
+  gQuitSignalled = 1;
   unsigned char byte = static_cast<unsigned char>(signal);
   [[maybe_unused]] auto written = ::write(gSignalPipe[1], &byte, 1);
+  errno = saved;
+}
+
+void raiseClose() {
+  if (!gApplication || gCloseRaised || gOpenFailed) return;
+  gCloseRaised = true;
+  guarded([] { gApplication->Event_Close(); });
 }
 
 void deliverQuitAppleEvent() {
   if (!gApplication) return;
   AppleEvent event{"aevt", "quit"};
-  bool handled = guardedBool(
-      [&] { return gApplication->Event_HandleAppleEvent(event, event.eventClass, event.eventID); }, false);
+  bool handled =
+      guardedBool([&] { return gApplication->Event_HandleAppleEvent(event, event.eventClass, event.eventID); }, false);
   if (!handled) gApplication->Quit(0);
 }
 
-void installSignalHandlers() {
-  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, gSignalPipe) != 0) return;
+// A quit signal reached the event loop. Whatever waits for a person ends now; the quit itself
+// waits until the application has opened.
+void takeQuitRequest() {
+  gQuitRequested = true;
+  detail::closeMessageBoxes();
+  if (gPhase == Phase::Running) deliverQuitAppleEvent();
+}
+
+void watchQuitSignals() {
   auto* notifier = new QSocketNotifier(gSignalPipe[0], QSocketNotifier::Read, qApp);
-  notifier->setEnabled(false);
-  gSignalNotifier = notifier;
   QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
-    unsigned char byte = 0;
-    if (::read(gSignalPipe[0], &byte, 1) == 1) deliverQuitAppleEvent();
+    unsigned char bytes[16];
+    if (::read(gSignalPipe[0], bytes, sizeof bytes) > 0) takeQuitRequest();
   });
-  struct sigaction action {};
-  action.sa_handler = signalHandler;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGINT, &action, nullptr);
+}
+
+bool displayConnectionBroken() {
+  xcb_connection_t* connection = detail::toolkitConnection();
+  return connection && xcb_connection_has_error(connection) != 0;
+}
+
+// The toolkit says why before it ends the process on a broken X connection; that message is the
+// last moment at which the program can still act. The application is closed there, without a
+// display: a running recording is written and the settings are saved.
+void watchToolkitMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  gToolkitMessageHandler(type, context, text);
+  if (gDisplayLost || !detail::onMainThread() || !displayConnectionBroken()) return;
+  gDisplayLost = true;
+  if (gPhase == Phase::Running) raiseClose();
 }
 
 // Device pixels everywhere: the capture, the pointer and the windows share X11's coordinates.
@@ -129,8 +170,31 @@ bool guardedBool(const std::function<bool()>& handler, bool fallback) {
   return answer;
 }
 
+void catchQuitSignals() {
+  if (gSignalPipe[0] >= 0) return;
+  sigset_t quitSignals;
+  sigemptyset(&quitSignals);
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&quitSignals, signal);
+  if (::pipe2(gSignalPipe, O_CLOEXEC | O_NONBLOCK) == 0) {
+    struct sigaction action {};
+    action.sa_handler = signalHandler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
+  }
+  // The command that started the program held them back while its libraries loaded; one that came
+  // meanwhile is taken now.
+  sigprocmask(SIG_UNBLOCK, &quitSignals, nullptr);
+}
+
+namespace detail {
+bool quitRequested() { return gQuitRequested; }
+bool displayLost() { return gDisplayLost; }
+}  // namespace detail
+
 void RuntimeBackgroundTask() {
-  if (!detail::onMainThread()) return;
+  // Without a display the toolkit's event processing would end the process.
+  if (!detail::onMainThread() || gDisplayLost) return;
   // Painting and timers at most every 15 ms keep the windows alive without slowing a tight loop.
   static QElapsedTimer sinceLast;
   if (sinceLast.isValid() && sinceLast.elapsed() < 15) return;
@@ -145,9 +209,7 @@ Application::~Application() {
   if (gApplication == this) gApplication = nullptr;
 }
 
-bool Application::Event_HandleAppleEvent(const AppleEvent&, const std::string&, const std::string&) {
-  return false;
-}
+bool Application::Event_HandleAppleEvent(const AppleEvent&, const std::string&, const std::string&) { return false; }
 
 bool Application::Event_UnhandledException(const RuntimeException*) { return false; }
 
@@ -171,7 +233,7 @@ void Application::Quit(int code) {
   // Only for this very object: a pending quit of an object that is gone does nothing.
   QTimer::singleShot(0, qApp, [serial = serial_, code] {
     if (!gApplication || gApplication->serial_ != serial) return;
-    guarded([] { gApplication->Event_Close(); });
+    raiseClose();
     QCoreApplication::exit(code);
   });
 }
@@ -192,6 +254,8 @@ void ensureToolkit(Platform platform) {
 
 int runApplication(int argc, char** argv, const std::function<std::unique_ptr<Application>()>& create,
                    const RunOptions& options) {
+  if (options.handleSignals) catchQuitSignals();
+  if (gQuitSignalled) return 0;
   if (options.platform == Platform::X11) {
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
@@ -206,18 +270,28 @@ int runApplication(int argc, char** argv, const std::function<std::unique_ptr<Ap
   QApplication toolkit(argc, argv);
   toolkit.setQuitOnLastWindowClosed(false);
   QApplication::setApplicationName(QString::fromUtf8(bundle::kApplicationName));
-  QApplication::setApplicationVersion(
-      QStringLiteral("%1.%2").arg(bundle::kMajorVersion).arg(bundle::kMinorVersion));
-  if (options.handleSignals) installSignalHandlers();
+  QApplication::setApplicationVersion(QStringLiteral("%1.%2").arg(bundle::kMajorVersion).arg(bundle::kMinorVersion));
+  if (gSignalPipe[0] >= 0) watchQuitSignals();
+  gToolkitMessageHandler = qInstallMessageHandler(watchToolkitMessages);
 
   std::unique_ptr<Application> app;
   if (!guarded([&] { app = create(); }) || !app) return 1;
   registerApplication(app.get());
   QTimer::singleShot(0, &toolkit, [&app] {
-    guarded([&app] { app->Event_Open(); });
-    if (gSignalNotifier) gSignalNotifier->setEnabled(true);
+    // Asked to quit before anything was read: there is nothing to close.
+    if (gQuitSignalled) return QCoreApplication::exit(0);
+    gPhase = Phase::Opening;
+    const bool opened = guarded([&app] { app->Event_Open(); });
+    gPhase = Phase::Running;
+    if (!opened) {
+      gOpenFailed = true;
+      std::fprintf(stderr, "%s: the start-up did not finish; quitting.\n", bundle::kApplicationName);
+      return QCoreApplication::exit(1);
+    }
+    if (gQuitRequested || gQuitSignalled) deliverQuitAppleEvent();
   });
   int status = toolkit.exec();
+  qInstallMessageHandler(gToolkitMessageHandler);
   // Windows and objects of the program go before the toolkit does.
   app.reset();
   return status;
@@ -238,7 +312,7 @@ std::uint32_t OSTypeFromString(const std::string& code) {
 
 void BringApplicationToFront() {
   detail::runOnMainThread([] {
-    if (!qApp) return;
+    if (!qApp || gDisplayLost) return;
     QWidget* front = nullptr;
     for (auto& window : hiddenWindows()) {
       if (window && window->property(detail::kApplicationWindowProperty).toBool()) {
@@ -268,7 +342,7 @@ void BringApplicationToFront() {
 
 void HideApplication() {
   detail::runOnMainThread([] {
-    if (!qApp) return;
+    if (!qApp || gDisplayLost) return;
     for (auto* widget : QApplication::topLevelWidgets()) {
       // Only the application's own windows: the status item's tray window stays where it is.
       if (!widget->isVisible() || !widget->property(detail::kApplicationWindowProperty).toBool()) continue;
