@@ -49,6 +49,7 @@ bool gOpenFailed = false;
 bool gCloseRaised = false;
 bool gDisplayLost = false;
 QtMessageHandler gToolkitMessageHandler = nullptr;
+XIOErrorHandler gXlibIOErrorHandler = nullptr;
 
 // Per thread: the update thread may report while the main thread does.
 thread_local bool gReporting = false;
@@ -87,6 +88,9 @@ void signalHandler(int signal) {
   errno = saved;
 }
 
+// Caught rather than ignored, so that the programs it starts get the usual disposition back.
+void brokenPipeHandler(int) {}
+
 void raiseClose() {
   if (!gApplication || gCloseRaised || gOpenFailed) return;
   gCloseRaised = true;
@@ -122,14 +126,30 @@ bool displayConnectionBroken() {
   return connection && xcb_connection_has_error(connection) != 0;
 }
 
-// The toolkit says why before it ends the process on a broken X connection; that message is the
-// last moment at which the program can still act. The application is closed there, without a
-// display: a running recording is written and the settings are saved.
-void watchToolkitMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-  gToolkitMessageHandler(type, context, text);
-  if (gDisplayLost || !detail::onMainThread() || !displayConnectionBroken()) return;
+// From here on nothing may touch the X server. The application is closed without a display: a
+// running recording is written and the settings are saved, then the process ends as the toolkit
+// or Xlib ends it.
+void loseDisplay() {
+  if (gDisplayLost || !detail::onMainThread()) return;
   gDisplayLost = true;
   if (gPhase == Phase::Running) raiseClose();
+}
+
+// The toolkit says why before it ends the process on a broken X connection of its own; that
+// message is the last moment at which the program can still act.
+void watchToolkitMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  gToolkitMessageHandler(type, context, text);
+  if (!gDisplayLost && displayConnectionBroken()) loseDisplay();
+}
+
+// A connection to the X server that breaks (the toolkit's, or the screen capture's) means the
+// server is gone: the application is closed without it, then the toolkit's handler ends the
+// process. Nothing touches the server while the application closes so; should a request still
+// fail then, Xlib ends the process at once.
+int watchXlibConnections(Display* display) {
+  if (gDisplayLost) return 0;
+  loseDisplay();
+  return gXlibIOErrorHandler ? gXlibIOErrorHandler(display) : 0;
 }
 
 // Device pixels everywhere: the capture, the pointer and the windows share X11's coordinates.
@@ -182,6 +202,13 @@ void catchQuitSignals() {
     action.sa_flags = SA_RESTART;
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
   }
+  // A write to a connection whose other end has gone (the X server, the reader of standard error
+  // after a hang-up) fails instead of ending the program before it has written what it holds.
+  struct sigaction brokenPipe {};
+  brokenPipe.sa_handler = brokenPipeHandler;
+  sigemptyset(&brokenPipe.sa_mask);
+  brokenPipe.sa_flags = SA_RESTART;
+  sigaction(SIGPIPE, &brokenPipe, nullptr);
   // The command that started the program held them back while its libraries loaded; one that came
   // meanwhile is taken now.
   sigprocmask(SIG_UNBLOCK, &quitSignals, nullptr);
@@ -273,6 +300,7 @@ int runApplication(int argc, char** argv, const std::function<std::unique_ptr<Ap
   QApplication::setApplicationVersion(QStringLiteral("%1.%2").arg(bundle::kMajorVersion).arg(bundle::kMinorVersion));
   if (gSignalPipe[0] >= 0) watchQuitSignals();
   gToolkitMessageHandler = qInstallMessageHandler(watchToolkitMessages);
+  if (options.platform == Platform::X11) gXlibIOErrorHandler = XSetIOErrorHandler(watchXlibConnections);
 
   std::unique_ptr<Application> app;
   if (!guarded([&] { app = create(); }) || !app) return 1;

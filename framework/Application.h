@@ -78,7 +78,8 @@ struct RunOptions {
 // been read then, so the Close event, which would write what was read, is not raised either. One
 // that comes while Event_Open runs is delivered as the quit Apple event once Event_Open returns.
 // From the request on, open message boxes are closed and every further message goes to standard
-// error, so that nothing waits for a person who is logging out.
+// error, so that nothing waits for a person who is logging out. A broken pipe (SIGPIPE) no longer
+// ends the program either: the write fails instead.
 void catchQuitSignals();
 
 // Builds the toolkit, creates the application through `create`, registers it, runs the event loop
