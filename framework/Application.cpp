@@ -42,7 +42,6 @@ volatile std::sig_atomic_t gQuitSignalled = 0;
 // Event_Close on a half-opened application, writing settings that were never read.
 enum class Phase { Starting, Opening, Running };
 Phase gPhase = Phase::Starting;
-bool gQuitRequested = false;
 // Event_Open failed: the application is not closed, since it never opened.
 bool gOpenFailed = false;
 // Event_Close is raised at most once, by a quit or by the loss of the display.
@@ -108,7 +107,6 @@ void deliverQuitAppleEvent() {
 // A quit signal reached the event loop. Whatever waits for a person ends now; the quit itself
 // waits until the application has opened.
 void takeQuitRequest() {
-  gQuitRequested = true;
   detail::closeMessageBoxes();
   if (gPhase == Phase::Running) deliverQuitAppleEvent();
 }
@@ -215,7 +213,7 @@ void catchQuitSignals() {
 }
 
 namespace detail {
-bool quitRequested() { return gQuitRequested; }
+bool quitRequested() { return gQuitSignalled != 0; }
 bool displayLost() { return gDisplayLost; }
 }  // namespace detail
 
@@ -316,7 +314,7 @@ int runApplication(int argc, char** argv, const std::function<std::unique_ptr<Ap
       std::fprintf(stderr, "%s: the start-up did not finish; quitting.\n", bundle::kApplicationName);
       return QCoreApplication::exit(1);
     }
-    if (gQuitRequested || gQuitSignalled) deliverQuitAppleEvent();
+    if (gQuitSignalled) takeQuitRequest();
   });
   int status = toolkit.exec();
   qInstallMessageHandler(gToolkitMessageHandler);

@@ -11,6 +11,17 @@ namespace testsupport {
 
 using namespace std::chrono_literals;
 
+Lamp lampOf(RecorderSession& session) {
+  auto icon = session.trayIcon();
+  if (!icon) return Lamp::Unknown;
+  std::uint32_t rgb = session.screenPixel(icon->left + icon->width / 2, icon->top + icon->height / 2);
+  int r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+  if (r > 150 && g > 150 && b < 120) return Lamp::Yellow;
+  if (g > r + 60 && g > b + 60) return Lamp::Green;
+  if (r > g + 60 && r > b + 60) return Lamp::Red;
+  return Lamp::Unknown;
+}
+
 bool overlayShown(RecorderSession& session) {
   const std::string size = std::to_string(session.x().width()) + "x" + std::to_string(session.x().height());
   for (const auto& window : session.visibleWindows()) {
@@ -29,6 +40,23 @@ bool recordRegion(RecorderSession& session, int x1, int y1, int x2, int y2) {
   if (!opened) return false;
   session.drag(x1, y1, x2, y2);
   return waitUntil([&] { return !overlayShown(session); }, 20s);
+}
+
+WindowPlace placeOf(const XServer& x, const std::string& window) {
+  WindowPlace place;
+  std::istringstream lines(x.xdotool({"getwindowgeometry", "--shell", window}).output);
+  for (std::string line; std::getline(lines, line);) {
+    const auto eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    const std::string key = line.substr(0, eq);
+    int* field = key == "X"        ? &place.left
+                 : key == "Y"      ? &place.top
+                 : key == "WIDTH"  ? &place.width
+                 : key == "HEIGHT" ? &place.height
+                                   : nullptr;
+    if (field) *field = std::stoi(line.substr(eq + 1));
+  }
+  return place;
 }
 
 std::map<std::string, std::string> settingsIn(const std::string& path) {
