@@ -137,7 +137,7 @@ void loseDisplay() {
 // message is the last moment at which the program can still act.
 void watchToolkitMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   gToolkitMessageHandler(type, context, text);
-  if (!gDisplayLost && displayConnectionBroken()) loseDisplay();
+  if (detail::onMainThread() && !gDisplayLost && displayConnectionBroken()) loseDisplay();
 }
 
 // A connection to the X server that breaks (the toolkit's, or the screen capture's) means the

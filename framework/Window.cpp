@@ -278,10 +278,14 @@ void Window::ShowModal() {
   peer_->endModal = [&loop] { loop.quit(); };
   QPointer<QWidget> host = peer_->host;
   host->setProperty(detail::kModalWindowProperty, true);
+  host->setProperty(detail::kScreenCoveringWindowProperty, design_.fullScreen);
   Show();
   // After the application has begun to quit, exec returns at once.
   if (open_) loop.exec();
-  if (host) host->setProperty(detail::kModalWindowProperty, false);
+  if (host) {
+    host->setProperty(detail::kModalWindowProperty, false);
+    host->setProperty(detail::kScreenCoveringWindowProperty, false);
+  }
   peer_->endModal = nullptr;
   if (design_.fullScreen) detail::showHeldMessageBoxes();
 }

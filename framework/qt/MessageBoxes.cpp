@@ -52,7 +52,7 @@ void printMessage(const std::string& text) {
 // The full-screen window in a modal wait for the user's input (the region selection), if any.
 QWidget* fullScreenModalWindow() {
   for (auto* widget : QApplication::topLevelWidgets()) {
-    if (widget->isVisible() && widget->isFullScreen() && widget->property(kModalWindowProperty).toBool()) return widget;
+    if (widget->isVisible() && widget->property(kScreenCoveringWindowProperty).toBool()) return widget;
   }
   return nullptr;
 }
