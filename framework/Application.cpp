@@ -4,7 +4,10 @@
 #include "framework/Dispatch.h"
 #include "framework/Errors.h"
 #include "framework/qt/MainThread.h"
+#include "framework/qt/MessageBoxes.h"
+#include "framework/qt/QuitState.h"
 #include "framework/qt/WindowMarks.h"
+#include "framework/x11/X11Display.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -14,10 +17,12 @@
 #include <QWidget>
 
 #include <X11/Xlib.h>
+#include <xcb/xcb.h>
 
-#include <sys/socket.h>
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cxxabi.h>
@@ -27,11 +32,24 @@ namespace fw {
 namespace {
 
 Application* gApplication = nullptr;
+
+// Quit signals: the handler writes the signal's number into this pipe, the event loop reads it.
 int gSignalPipe[2] = {-1, -1};
-// Off until Event_Open has returned. Event_Open may run events itself (RuntimeBackgroundTask, a
-// message box), and a quit signal taken there would run Event_Close on a half-opened application
-// (writing settings that were never loaded); the signal waits in the pipe instead.
-QPointer<QSocketNotifier> gSignalNotifier;
+volatile std::sig_atomic_t gQuitSignalled = 0;
+
+// Where the run stands. A quit request waits for Running: Event_Open may run events itself
+// (RuntimeBackgroundTask, a message box, the wait for a tray), and quitting there would raise
+// Event_Close on a half-opened application, writing settings that were never read.
+enum class Phase { Starting, Opening, Running };
+Phase gPhase = Phase::Starting;
+// Event_Open failed: the application is not closed, since it never opened.
+bool gOpenFailed = false;
+// Event_Close is raised at most once, by a quit or by the loss of the display.
+bool gCloseRaised = false;
+bool gDisplayLost = false;
+QtMessageHandler gToolkitMessageHandler = nullptr;
+XIOErrorHandler gXlibIOErrorHandler = nullptr;
+
 // Per thread: the update thread may report while the main thread does.
 thread_local bool gReporting = false;
 std::uint64_t gApplicationSerial = 0;
@@ -62,8 +80,20 @@ void reportUnhandled(const RuntimeException* error) {
 }
 
 void signalHandler(int signal) {
+  const int saved = errno;
+  gQuitSignalled = 1;
   unsigned char byte = static_cast<unsigned char>(signal);
   [[maybe_unused]] auto written = ::write(gSignalPipe[1], &byte, 1);
+  errno = saved;
+}
+
+// Caught rather than ignored, so that the programs the application starts get the usual one back.
+void brokenPipeHandler(int) {}
+
+void raiseClose() {
+  if (!gApplication || gCloseRaised || gOpenFailed) return;
+  gCloseRaised = true;
+  guarded([] { gApplication->Event_Close(); });
 }
 
 void deliverQuitAppleEvent() {
@@ -74,21 +104,50 @@ void deliverQuitAppleEvent() {
   if (!handled) gApplication->Quit(0);
 }
 
-void installSignalHandlers() {
-  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, gSignalPipe) != 0) return;
+// A quit signal reached the event loop. Whatever waits for a person ends now; the quit itself
+// waits until the application has opened.
+void takeQuitRequest() {
+  detail::closeMessageBoxes();
+  if (gPhase == Phase::Running) deliverQuitAppleEvent();
+}
+
+void watchQuitSignals() {
   auto* notifier = new QSocketNotifier(gSignalPipe[0], QSocketNotifier::Read, qApp);
-  notifier->setEnabled(false);
-  gSignalNotifier = notifier;
   QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
-    unsigned char byte = 0;
-    if (::read(gSignalPipe[0], &byte, 1) == 1) deliverQuitAppleEvent();
+    unsigned char bytes[16];
+    if (::read(gSignalPipe[0], bytes, sizeof bytes) > 0) takeQuitRequest();
   });
-  struct sigaction action {};
-  action.sa_handler = signalHandler;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGINT, &action, nullptr);
+}
+
+bool displayConnectionBroken() {
+  xcb_connection_t* connection = detail::toolkitConnection();
+  return connection && xcb_connection_has_error(connection) != 0;
+}
+
+// From here on nothing may touch the X server. The application is closed without a display: a
+// running recording is written and the settings are saved, then the process ends as the toolkit
+// or Xlib ends it.
+void loseDisplay() {
+  if (gDisplayLost || !detail::onMainThread()) return;
+  gDisplayLost = true;
+  if (gPhase == Phase::Running) raiseClose();
+}
+
+// The toolkit says why before it ends the process on a broken X connection of its own; that
+// message is the last moment at which the program can still act.
+void watchToolkitMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  gToolkitMessageHandler(type, context, text);
+  if (detail::onMainThread() && !gDisplayLost && displayConnectionBroken()) loseDisplay();
+}
+
+// A connection to the X server that breaks (the toolkit's, or the screen capture's) means the
+// server is gone: the application is closed without it, then the toolkit's handler ends the
+// process. Nothing touches the server while the application closes so; should a request still
+// fail then, Xlib ends the process at once.
+int watchXlibConnections(Display* display) {
+  if (gDisplayLost) return 0;
+  loseDisplay();
+  return gXlibIOErrorHandler ? gXlibIOErrorHandler(display) : 0;
 }
 
 // Device pixels everywhere: the capture, the pointer and the windows share X11's coordinates.
@@ -129,8 +188,38 @@ bool guardedBool(const std::function<bool()>& handler, bool fallback) {
   return answer;
 }
 
+void catchQuitSignals() {
+  if (gSignalPipe[0] >= 0) return;
+  sigset_t quitSignals;
+  sigemptyset(&quitSignals);
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&quitSignals, signal);
+  if (::pipe2(gSignalPipe, O_CLOEXEC | O_NONBLOCK) == 0) {
+    struct sigaction action {};
+    action.sa_handler = signalHandler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
+  }
+  // A write to a connection whose other end has gone (the X server, the reader of standard error
+  // after a hang-up) fails instead of ending the program before it has written what it holds.
+  struct sigaction brokenPipe {};
+  brokenPipe.sa_handler = brokenPipeHandler;
+  sigemptyset(&brokenPipe.sa_mask);
+  brokenPipe.sa_flags = SA_RESTART;
+  sigaction(SIGPIPE, &brokenPipe, nullptr);
+  // The command that started the program held them back while its libraries loaded; one that came
+  // meanwhile is taken now.
+  sigprocmask(SIG_UNBLOCK, &quitSignals, nullptr);
+}
+
+namespace detail {
+bool quitRequested() { return gQuitSignalled != 0; }
+bool displayLost() { return gDisplayLost; }
+}  // namespace detail
+
 void RuntimeBackgroundTask() {
-  if (!detail::onMainThread()) return;
+  // Without a display the toolkit's event processing would end the process.
+  if (!detail::onMainThread() || gDisplayLost) return;
   // Painting and timers at most every 15 ms keep the windows alive without slowing a tight loop.
   static QElapsedTimer sinceLast;
   if (sinceLast.isValid() && sinceLast.elapsed() < 15) return;
@@ -171,7 +260,7 @@ void Application::Quit(int code) {
   // Only for this very object: a pending quit of an object that is gone does nothing.
   QTimer::singleShot(0, qApp, [serial = serial_, code] {
     if (!gApplication || gApplication->serial_ != serial) return;
-    guarded([] { gApplication->Event_Close(); });
+    raiseClose();
     QCoreApplication::exit(code);
   });
 }
@@ -192,6 +281,8 @@ void ensureToolkit(Platform platform) {
 
 int runApplication(int argc, char** argv, const std::function<std::unique_ptr<Application>()>& create,
                    const RunOptions& options) {
+  if (options.handleSignals) catchQuitSignals();
+  if (gQuitSignalled) return 0;
   if (options.platform == Platform::X11) {
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
@@ -208,16 +299,28 @@ int runApplication(int argc, char** argv, const std::function<std::unique_ptr<Ap
   QApplication::setApplicationName(QString::fromUtf8(bundle::kApplicationName));
   QApplication::setApplicationVersion(
       QStringLiteral("%1.%2").arg(bundle::kMajorVersion).arg(bundle::kMinorVersion));
-  if (options.handleSignals) installSignalHandlers();
+  if (gSignalPipe[0] >= 0) watchQuitSignals();
+  gToolkitMessageHandler = qInstallMessageHandler(watchToolkitMessages);
+  if (options.platform == Platform::X11) gXlibIOErrorHandler = XSetIOErrorHandler(watchXlibConnections);
 
   std::unique_ptr<Application> app;
   if (!guarded([&] { app = create(); }) || !app) return 1;
   registerApplication(app.get());
   QTimer::singleShot(0, &toolkit, [&app] {
-    guarded([&app] { app->Event_Open(); });
-    if (gSignalNotifier) gSignalNotifier->setEnabled(true);
+    // Asked to quit before anything was read: there is nothing to close.
+    if (gQuitSignalled) return QCoreApplication::exit(0);
+    gPhase = Phase::Opening;
+    const bool opened = guarded([&app] { app->Event_Open(); });
+    gPhase = Phase::Running;
+    if (!opened) {
+      gOpenFailed = true;
+      std::fprintf(stderr, "%s: the start-up did not finish; quitting.\n", bundle::kApplicationName);
+      return QCoreApplication::exit(1);
+    }
+    if (gQuitSignalled) takeQuitRequest();
   });
   int status = toolkit.exec();
+  qInstallMessageHandler(gToolkitMessageHandler);
   // Windows and objects of the program go before the toolkit does.
   app.reset();
   return status;
@@ -238,7 +341,7 @@ std::uint32_t OSTypeFromString(const std::string& code) {
 
 void BringApplicationToFront() {
   detail::runOnMainThread([] {
-    if (!qApp) return;
+    if (!qApp || gDisplayLost) return;
     QWidget* front = nullptr;
     for (auto& window : hiddenWindows()) {
       if (window && window->property(detail::kApplicationWindowProperty).toBool()) {
@@ -268,7 +371,7 @@ void BringApplicationToFront() {
 
 void HideApplication() {
   detail::runOnMainThread([] {
-    if (!qApp) return;
+    if (!qApp || gDisplayLost) return;
     for (auto* widget : QApplication::topLevelWidgets()) {
       // Only the application's own windows: the status item's tray window stays where it is.
       if (!widget->isVisible() || !widget->property(detail::kApplicationWindowProperty).toBool()) continue;

@@ -3,7 +3,7 @@
 //
 // Everything here runs on the main thread. Program code subclasses Application once; runApplication
 // builds the toolkit, creates that object, raises Event_Open once the loop runs and Event_Close when
-// the application quits. SIGTERM and SIGINT arrive as the quit Apple event ("aevt"/"quit").
+// the application quits. SIGTERM, SIGINT and SIGHUP arrive as the quit Apple event ("aevt"/"quit").
 
 #include <cstdint>
 #include <functional>
@@ -68,12 +68,26 @@ enum class Platform { X11, Offscreen };
 
 struct RunOptions {
   Platform platform = Platform::X11;
-  // Deliver SIGTERM and SIGINT as the quit Apple event.
+  // Deliver SIGTERM, SIGINT and SIGHUP as the quit Apple event.
   bool handleSignals = true;
 };
 
+// Takes SIGTERM, SIGINT and SIGHUP from now on as a request to quit, kept until the application
+// can act on it; call it first in main, so that no moment of the start-up dies of such a signal.
+// A request that comes before Event_Open has begun ends the run at once with status 0: nothing has
+// been read then, so the Close event, which would write what was read, is not raised either. One
+// that comes while Event_Open runs is delivered as the quit Apple event once Event_Open returns.
+// From the request on, open message boxes are closed and every further message goes to standard
+// error, so that nothing waits for a person who is logging out. A broken pipe (SIGPIPE) no longer
+// ends the program either: the write fails instead.
+void catchQuitSignals();
+
 // Builds the toolkit, creates the application through `create`, registers it, runs the event loop
 // and returns the exit status. With no reachable X display it prints one line and returns 1.
+// An error escaping Event_Open is reported, and the run then ends with status 1 without the Close
+// event: the application never opened, and its settings may be half read.
+// When the X connection breaks, Event_Close is raised without a display (no window shows, no
+// message box waits; messages go to standard error) and the process then exits with status 1.
 int runApplication(int argc, char** argv, const std::function<std::unique_ptr<Application>()>& create,
                    const RunOptions& options = {});
 

@@ -77,7 +77,7 @@ void ControlPeer::attach(QWidget* parent, Control& control) {
   filter->setObjectName(kControlEventsName);
   filter->setParent(widget);
   widget->installEventFilter(filter);
-  widget->show();
+  widget->setVisible(visibleWhenAttached);
 }
 
 }  // namespace detail
@@ -105,10 +105,19 @@ void Control::raiseOpen() {
   if (Open) guarded(Open);
 }
 
-bool Control::Visible() const { return peer_->widget && !peer_->widget->isHidden(); }
+bool Control::Visible() const {
+  if (!peer_->widget) return false;
+  return peer_->widget->parent() ? !peer_->widget->isHidden() : peer_->visibleWhenAttached;
+}
 
 void Control::setVisible(bool visible) {
-  if (peer_->widget) peer_->widget->setVisible(visible);
+  if (!peer_->widget) return;
+  // Without a parent the widget would show as a window of its own.
+  if (!peer_->widget->parent()) {
+    peer_->visibleWhenAttached = visible;
+    return;
+  }
+  peer_->widget->setVisible(visible);
 }
 
 bool Control::Enabled() const { return peer_->widget && peer_->widget->isEnabled(); }

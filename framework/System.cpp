@@ -1,17 +1,15 @@
 #include "framework/System.h"
 
-#include "framework/BundleInfo.h"
 #include "framework/qt/MainThread.h"
+#include "framework/qt/MessageBoxes.h"
+#include "framework/qt/QuitState.h"
 #include "framework/qt/ScreenFrame.h"
-#include "framework/qt/WindowMarks.h"
 #include "framework/testing/TestHooks.h"
-#include "framework/x11/X11Display.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QDesktopServices>
 #include <QElapsedTimer>
-#include <QMessageBox>
 #include <QUrl>
 
 #include <filesystem>
@@ -68,6 +66,7 @@ void setResourcesFolder(std::optional<std::string> path) {
 std::int32_t Ticks() { return static_cast<std::int32_t>(startClock().elapsed() * 60 / 1000); }
 
 void Beep() {
+  if (detail::displayLost()) return;
   std::function<void()> hook;
   {
     std::lock_guard lock(hooks().mutex);
@@ -90,24 +89,7 @@ void MsgBox(const std::string& text) {
     detail::runOnMainThread([&] { hook(text); });
     return;
   }
-  auto show = [text] {
-    QMessageBox box;
-    box.setProperty(detail::kApplicationWindowProperty, true);
-    box.setWindowTitle(QString::fromUtf8(bundle::kApplicationName));
-    // Stored texts break lines with a carriage return; the toolkit wants line feeds.
-    box.setText(QString::fromStdString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
-    box.setIcon(QMessageBox::NoIcon);
-    box.setStandardButtons(QMessageBox::Ok);
-    box.setObjectName(QStringLiteral("MessageBox"));
-    detail::setWindowTextProperty(&box, "_SCREENREEL_MESSAGE", text);
-    box.exec();
-  };
-  if (detail::onMainThread()) {
-    show();
-  } else {
-    // A worker thread does not wait for the person at the screen.
-    detail::postToMainThread(show);
-  }
+  detail::showMessageBox(text);
 }
 
 int MouseX() { return detail::fromToolkit(QCursor::pos()).x(); }

@@ -1,10 +1,23 @@
 #include "framework/Timer.h"
 
 #include "framework/Dispatch.h"
+#include "framework/qt/PendingTimers.h"
 
 #include <QTimer>
 
+#include <algorithm>
+#include <vector>
+
 namespace fw {
+namespace {
+
+// Every timer that exists, for firing them without the event loop. Main thread only.
+std::vector<Timer*>& liveTimers() {
+  static std::vector<Timer*> timers;
+  return timers;
+}
+
+}  // namespace
 
 struct Timer::Impl {
   QTimer timer;
@@ -13,9 +26,10 @@ struct Timer::Impl {
 Timer::Timer() : impl_(std::make_unique<Impl>()) {
   impl_->timer.setTimerType(Qt::PreciseTimer);
   QObject::connect(&impl_->timer, &QTimer::timeout, [this] { fire(); });
+  liveTimers().push_back(this);
 }
 
-Timer::~Timer() = default;
+Timer::~Timer() { liveTimers().erase(std::remove(liveTimers().begin(), liveTimers().end(), this), liveTimers().end()); }
 
 void Timer::setMode(int mode) {
   mode_ = mode;
@@ -45,5 +59,27 @@ void Timer::fire() {
   }
   guarded([this] { Event_Action(); });
 }
+
+namespace detail {
+
+bool fireNextSingleShotTimer() {
+  Timer* next = nullptr;
+  int nextDueMs = 0;
+  for (Timer* timer : liveTimers()) {
+    if (timer->Mode() != Timer::ModeSingle) continue;
+    int dueMs = timer->remainingMs();
+    if (!next || dueMs < nextDueMs) {
+      next = timer;
+      nextDueMs = dueMs;
+    }
+  }
+  if (!next) return false;
+  next->fire();
+  return true;
+}
+
+}  // namespace detail
+
+int Timer::remainingMs() const { return std::max(0, impl_->timer.remainingTime()); }
 
 }  // namespace fw

@@ -32,6 +32,8 @@ public:
 
   // Fires now, as the event loop would (tests).
   void fire();
+  // Milliseconds until the next firing; 0 when off or due.
+  int remainingMs() const;
 
 private:
   void apply();

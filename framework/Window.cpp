@@ -9,7 +9,10 @@
 #include "framework/Screen.h"
 #include "framework/qt/CapturedFrame.h"
 #include "framework/qt/Controls.h"
+#include "framework/qt/MessageBoxes.h"
 #include "framework/qt/Peers.h"
+#include "framework/qt/PendingTimers.h"
+#include "framework/qt/QuitState.h"
 #include "framework/qt/ScreenFrame.h"
 #include "framework/qt/ScreenUnderlay.h"
 #include "framework/qt/TitleStrip.h"
@@ -254,7 +257,7 @@ void Window::throwMissingControl(const std::string& name) {
 }
 
 void Window::Show() {
-  if (!open_) return;
+  if (!open_ || detail::displayLost()) return;
   QWidget* host = peer_->host;
   if (!host->isVisible()) detail::prepareUnderlay(*peer_, transparency_);
   if (design_.fullScreen) {
@@ -269,15 +272,33 @@ void Window::Show() {
 void Window::ShowModal() {
   if (!open_) return;
   auto keep = shared_from_this();
+  if (detail::displayLost()) {
+    // No event loop can run: what the window can still wait for is its timers.
+    while (open_ && detail::fireNextSingleShotTimer()) {
+    }
+    return;
+  }
+  // A full-screen window would cover an open message box and take no input while the box is
+  // modal: it comes up once every box has been answered, unless the application quits meanwhile.
+  if (design_.fullScreen) {
+    detail::waitUntilMessageBoxesAnswered();
+    auto* application = currentApplication();
+    if (!open_ || detail::quitRequested() || (application && application->isQuitting())) return;
+  }
   QEventLoop loop;
   peer_->endModal = [&loop] { loop.quit(); };
   QPointer<QWidget> host = peer_->host;
   host->setProperty(detail::kModalWindowProperty, true);
+  host->setProperty(detail::kScreenCoveringWindowProperty, design_.fullScreen);
   Show();
   // After the application has begun to quit, exec returns at once.
   if (open_) loop.exec();
-  if (host) host->setProperty(detail::kModalWindowProperty, false);
+  if (host) {
+    host->setProperty(detail::kModalWindowProperty, false);
+    host->setProperty(detail::kScreenCoveringWindowProperty, false);
+  }
   peer_->endModal = nullptr;
+  if (design_.fullScreen) detail::showHeldMessageBoxes();
 }
 
 void Window::Hide() {
@@ -306,6 +327,7 @@ void Window::Close() {
 }
 
 void Window::Refresh(bool) {
+  if (detail::displayLost()) return;
   if (peer_->host && peer_->host->isVisible()) peer_->host->repaint();
 }
 

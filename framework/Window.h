@@ -88,6 +88,9 @@ public:
   void Show();
   // Shows the window and returns when it has closed. The event loop, timers, menus and hot keys keep
   // running meanwhile; other windows stay usable. Returns at once when the application quits.
+  // A full-screen window first waits until no message box is open, and holds back the boxes that
+  // other threads ask for until it has closed. Without a display the window is not shown and its
+  // single-shot timers fire at once, in the order they are due, until it has closed.
   void ShowModal();
   // Hides without closing: the window stays open with its state.
   void Hide();

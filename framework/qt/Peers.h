@@ -44,6 +44,8 @@ struct ControlPeer {
   virtual void setGeometry(int left, int top, int width, int height);
   QPointer<QWidget> widget;
   Control* owner = nullptr;
+  // Visible asked for before the control is placed in a window; the widget shows once it is.
+  bool visibleWhenAttached = true;
 };
 
 struct WindowPeer {

@@ -10,4 +10,8 @@ inline constexpr const char* kApplicationWindowProperty = "fwApplicationWindow";
 // Set (true) on a window's top-level widget while a modal wait on it runs.
 inline constexpr const char* kModalWindowProperty = "fwModalWindow";
 
+// Set (true) besides kModalWindowProperty when that window covers the screen (the selection): it
+// waits for the user's input there, and nothing may come up over it and take that input.
+inline constexpr const char* kScreenCoveringWindowProperty = "fwScreenCoveringWindow";
+
 }  // namespace fw::detail

@@ -1,6 +1,6 @@
 // Whole recordings with the real program: real hot keys, a real drag on the overlay, the real
 // status menu and signals; the movies are read back with ffprobe and ffmpeg.
-#include "tests/support/Recorder.h"
+#include "tests/support/RecorderSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,8 @@
 namespace {
 
 using namespace std::chrono_literals;
+using testsupport::Lamp;
+using testsupport::lampOf;
 using testsupport::moviePixel;
 using testsupport::near;
 using testsupport::probeMovie;
@@ -21,20 +23,6 @@ using testsupport::waitUntil;
 constexpr std::uint32_t kRed = 0xff0000, kGreen = 0x00ff00, kBlue = 0x0000ff, kYellow = 0xffff00;
 // Where the scene stands: 640 by 400 at 100, 100; its quadrants meet at 420, 300.
 constexpr int kSceneLeft = 100, kSceneTop = 100, kSceneWidth = 640, kSceneHeight = 400;
-
-enum class Lamp { Green, Yellow, Red, Unknown };
-
-// The colour of the tray icon's lamp, read off the real screen at the icon's centre.
-Lamp lampOf(RecorderSession& session) {
-  auto icon = session.trayIcon();
-  if (!icon) return Lamp::Unknown;
-  std::uint32_t rgb = session.screenPixel(icon->left + icon->width / 2, icon->top + icon->height / 2);
-  int r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
-  if (r > 150 && g > 150 && b < 120) return Lamp::Yellow;
-  if (g > r + 60 && g > b + 60) return Lamp::Green;
-  if (r > g + 60 && r > b + 60) return Lamp::Red;
-  return Lamp::Unknown;
-}
 
 class Recording : public ::testing::Test {
 protected:

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <fstream>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -64,15 +63,6 @@ private:
   Process xev_;
 };
 
-// Whether the process has its SIGTERM handler in place (the "caught" mask of /proc/PID/status).
-bool catchesSigterm(int pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1;
-  }
-  return false;
-}
-
 TEST(SettingsFile, FirstLaunchShowsTheSettingsWindowAndWritesDefaultsThatTheNextLaunchReadsBack) {
   testsupport::XServer x;
   x.startTray();
@@ -115,7 +105,8 @@ TEST(SettingsFile, FirstLaunchShowsTheSettingsWindowAndWritesDefaultsThatTheNext
   maps.mark("_TEST_SECOND_LAUNCH");
   {
     Process recorder({RECORDER_EXECUTABLE}, environment, home.file("second.log"));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return catchesSigterm(recorder.pid()); }));
+    // Its status item shows once the settings have been read; a quit before that writes nothing.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return x.dockedTrayIcon().has_value(); }, 30s));
     recorder.signal(SIGTERM);
     auto status = recorder.wait(20s);
     ASSERT_TRUE(status.has_value()) << "did not quit";

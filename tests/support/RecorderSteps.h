@@ -1,0 +1,38 @@
+#pragma once
+// Steps that several end-to-end tests take with the real program: starting a recording with real
+// input, reading its status lamp and the settings file it left, finding the X server's process.
+
+#include "tests/support/Recorder.h"
+
+#include <map>
+#include <string>
+
+namespace testsupport {
+
+enum class Lamp { Green, Yellow, Red, Unknown };
+
+// The colour of the tray icon's lamp, read off the real screen at the icon's centre.
+Lamp lampOf(RecorderSession& session);
+
+// Whether the program shows its full-screen selection overlay.
+bool overlayShown(RecorderSession& session);
+
+// Opens the selection with the start hot key and drags from (x1, y1) to (x2, y2); answers whether
+// the overlay came and went, that is whether the recording runs. The key is pressed again while no
+// overlay shows: a press before the program has grabbed the key goes elsewhere, and one while the
+// selection is open is ignored.
+bool recordRegion(RecorderSession& session, int x1, int y1, int x2, int y2);
+
+// A window's place and size on the screen, its frame included.
+struct WindowPlace {
+  int left = 0, top = 0, width = 0, height = 0;
+};
+WindowPlace placeOf(const XServer& x, const std::string& window);
+
+// The "KEY = value" lines of a settings file, by key.
+std::map<std::string, std::string> settingsIn(const std::string& path);
+
+// The process id of the X server of `display` (":N"): the peer of a connection to its socket.
+int xServerPid(const std::string& display);
+
+}  // namespace testsupport
