@@ -204,6 +204,9 @@ void Window::applyDesign(const WindowDesign& design) {
   Qt::WindowFlags flags;
   if (design.fullScreen) {
     flags = Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+  } else if (detail::isTitleOnly(design)) {
+    flags = Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnTopHint |
+            Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus;
   } else {
     switch (design.frame) {
       case 2: flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint; break;
@@ -216,6 +219,7 @@ void Window::applyDesign(const WindowDesign& design) {
     if (design.maximizeButton) flags |= Qt::WindowMaximizeButtonHint;
   }
   host->setWindowFlags(flags);
+  host->setAttribute(Qt::WA_ShowWithoutActivating, flags.testFlag(Qt::WindowDoesNotAcceptFocus));
   host->setWindowTitle(QString::fromStdString(design.title));
   detail::addTitleStripWhereNeeded(*peer_, design);
 
@@ -252,7 +256,7 @@ void Window::Show() {
     host->show();
   }
   host->raise();
-  host->activateWindow();
+  if (!host->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus)) host->activateWindow();
 }
 
 void Window::ShowModal() {

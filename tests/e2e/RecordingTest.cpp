@@ -11,6 +11,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+using testsupport::Desktop;
 using testsupport::moviePixel;
 using testsupport::near;
 using testsupport::probeMovie;
@@ -38,8 +39,8 @@ Lamp lampOf(RecorderSession& session) {
 
 class Recording : public ::testing::Test {
 protected:
-  void launch(std::map<std::string, std::string> settings) {
-    session = std::make_unique<RecorderSession>(std::move(settings));
+  void launch(std::map<std::string, std::string> settings, Desktop desktop = Desktop::Bare) {
+    session = std::make_unique<RecorderSession>(std::move(settings), true, desktop);
     session->showScene(kSceneLeft, kSceneTop, kSceneWidth, kSceneHeight);
     session->start();
     ASSERT_TRUE(session->trayIcon()) << "the status item did not dock";
@@ -57,8 +58,14 @@ protected:
   std::unique_ptr<RecorderSession> session;
 };
 
-TEST_F(Recording, AWholeRecordingWritesTheDraggedRegionAtTheFrameRate) {
-  launch({{"NUMBEROFFRAMESPERSECOND", "10"}, {"FRAMING", "0"}, {"MOUSE", "0"}});
+// On a bare X server and on a desktop with a window manager and a compositor.
+class RecordingOnDesktop : public Recording, public ::testing::WithParamInterface<Desktop> {};
+
+INSTANTIATE_TEST_SUITE_P(Desktops, RecordingOnDesktop, ::testing::Values(Desktop::Bare, Desktop::OpenboxPicom),
+                         [](const auto& info) { return testsupport::desktopName(info.param); });
+
+TEST_P(RecordingOnDesktop, AWholeRecordingWritesTheDraggedRegionAtTheFrameRate) {
+  launch({{"NUMBEROFFRAMESPERSECOND", "10"}, {"FRAMING", "0"}, {"MOUSE", "0"}}, GetParam());
 
   selectRegion(110, 110, 430, 350);
   auto started = std::chrono::steady_clock::now();

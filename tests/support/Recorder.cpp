@@ -10,8 +10,10 @@ namespace testsupport {
 
 using namespace std::chrono_literals;
 
-RecorderSession::RecorderSession(std::map<std::string, std::string> settings, bool withTray)
-    : x_(std::make_unique<XServer>(1280, 800)), withTray_(withTray) {
+RecorderSession::RecorderSession(std::map<std::string, std::string> settings, bool withTray, Desktop desktop)
+    : x_(std::make_unique<XServer>(1280, 800)),
+      desktop_(std::make_unique<DesktopServices>(*x_, desktop)),
+      withTray_(withTray) {
   std::filesystem::create_directories(home_.file("config"));
   std::filesystem::create_directories(moviesFolder());
   if (!settings.empty()) {

@@ -1,0 +1,35 @@
+#pragma once
+// What runs on a test's X server around the program: nothing (a bare server), or a window manager
+// (openbox) with a compositing manager (picom), as on the desktops people use.
+
+#include "tests/support/Process.h"
+#include "tests/support/XServer.h"
+
+#include <memory>
+#include <ostream>
+#include <string>
+
+namespace testsupport {
+
+enum class Desktop { Bare, OpenboxPicom };
+
+// "Bare" or "OpenboxPicom": for parameterised test names.
+std::string desktopName(Desktop desktop);
+std::ostream& operator<<(std::ostream& out, Desktop desktop);
+
+// The desktop's window manager and compositor on `server`, started ready and ended with the object.
+// Ready means: the window manager has announced itself through _NET_SUPPORTING_WM_CHECK (it then
+// redirects the mapping of every new window), and the compositor owns _NET_WM_CM_S0.
+class DesktopServices {
+ public:
+  DesktopServices(const XServer& server, Desktop desktop);
+  ~DesktopServices();
+  DesktopServices(const DesktopServices&) = delete;
+  DesktopServices& operator=(const DesktopServices&) = delete;
+
+ private:
+  std::unique_ptr<Process> compositor_;
+  std::unique_ptr<Process> windowManager_;
+};
+
+}  // namespace testsupport
