@@ -1,6 +1,7 @@
 #include "framework/Timer.h"
 
 #include "framework/Dispatch.h"
+#include "framework/x11/X11Display.h"
 
 #include <QTimer>
 
@@ -44,6 +45,8 @@ void Timer::fire() {
     impl_->timer.stop();
   }
   guarded([this] { Event_Action(); });
+  // What the action changed on the screen goes to the X server now, not with the next X event.
+  detail::flushToolkitRequests();
 }
 
 }  // namespace fw

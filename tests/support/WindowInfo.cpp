@@ -84,6 +84,25 @@ std::optional<WindowPlace> framePlace(const XServer& server, const std::string& 
   });
 }
 
+std::optional<unsigned long> cardinalProperty(const XServer& server, const std::string& window,
+                                              const std::string& name) {
+  return ask<unsigned long>(server, [&](Display* display) -> std::optional<unsigned long> {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    std::optional<unsigned long> value;
+    if (XGetWindowProperty(display, idOf(window), XInternAtom(display, name.c_str(), False), 0, 1, False, XA_CARDINAL,
+                           &type, &format, &count, &remaining, &data) == Success &&
+        type == XA_CARDINAL && format == 32 && count == 1 && data) {
+      // Xlib hands 32-bit items over as longs, sign-extended.
+      value = *reinterpret_cast<unsigned long*>(data) & 0xFFFFFFFFul;
+    }
+    if (data) XFree(data);
+    return value;
+  });
+}
+
 bool stackedAbove(const XServer& server, const std::string& upper, const std::string& lower) {
   auto answer = ask<bool>(server, [&](Display* display) -> std::optional<bool> {
     ::Window upperFrame = topLevelOf(display, idOf(upper)), lowerFrame = topLevelOf(display, idOf(lower));

@@ -23,6 +23,10 @@ std::optional<WindowPlace> windowPlace(const XServer& server, const std::string&
 // window itself where there is none.
 std::optional<WindowPlace> framePlace(const XServer& server, const std::string& window);
 
+// The first value of the window's CARDINAL property `name`, or nothing when it has none.
+std::optional<unsigned long> cardinalProperty(const XServer& server, const std::string& window,
+                                              const std::string& name);
+
 // Whether `upper` is stacked above `lower` on the screen: compares the root window's children that
 // hold them (their frames, under a window manager).
 bool stackedAbove(const XServer& server, const std::string& upper, const std::string& lower);
