@@ -13,11 +13,14 @@
 #include "framework/qt/TitleStrip.h"
 #include "framework/qt/WindowMarks.h"
 #include "framework/qt/WindowWidgets.h"
+#include "framework/x11/WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QHideEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include <map>
@@ -66,9 +69,18 @@ WindowHost::WindowHost(Window& window) : owner(&window) {
 
 void WindowHost::moveEvent(QMoveEvent* event) {
   QWidget::moveEvent(event);
-  // The place given to a hidden window reaches the toolkit as a move when the window is shown:
-  // the window has not moved on the screen, so that is no Moved event.
-  if (owner && isVisible()) guarded([this] { owner->Event_Moved(); });
+  // Only a move from outside the program while the window is shown (WindowPlace.h).
+  if (owner && isOutsideMove(owner->peer())) guarded([this] { owner->Event_Moved(); });
+}
+
+void WindowHost::showEvent(QShowEvent* event) {
+  if (owner && !event->spontaneous()) placeShowing(owner->peer());
+  QWidget::showEvent(event);
+}
+
+void WindowHost::hideEvent(QHideEvent* event) {
+  if (owner && !event->spontaneous()) rememberPlaceOnHiding(owner->peer());
+  QWidget::hideEvent(event);
 }
 
 void WindowHost::changeEvent(QEvent* event) {
@@ -152,6 +164,7 @@ void WindowContent::leaveEvent(QEvent*) {
 
 WindowPeer::WindowPeer(Window& window) : owner(window) {
   ensureToolkit(Platform::X11);
+  followWindowPlacements();
   auto* hostWidget = new WindowHost(window);
   host = hostWidget;
   auto* layout = new QVBoxLayout(hostWidget);
@@ -249,7 +262,10 @@ void Window::throwMissingControl(const std::string& name) {
 void Window::Show() {
   if (!open_) return;
   QWidget* host = peer_->host;
-  if (!host->isVisible()) detail::prepareUnderlay(*peer_, transparency_);
+  if (!host->isVisible()) {
+    detail::placeFirstShowing(*peer_);
+    detail::prepareUnderlay(*peer_, transparency_);
+  }
   if (design_.fullScreen) {
     host->showFullScreen();
   } else {
@@ -309,8 +325,8 @@ int Window::Top() const { return peer_->host->y(); }
 int Window::Width() const { return peer_->content->width(); }
 int Window::Height() const { return peer_->content->height(); }
 
-void Window::setLeft(int left) { peer_->host->move(left, peer_->host->y()); }
-void Window::setTop(int top) { peer_->host->move(peer_->host->x(), top); }
+void Window::setLeft(int left) { detail::setLeftOrTop(*peer_, left, std::nullopt); }
+void Window::setTop(int top) { detail::setLeftOrTop(*peer_, std::nullopt, top); }
 
 void Window::setWidth(int width) {
   peer_->content->setFixedWidth(std::max(0, width));

@@ -35,6 +35,30 @@ DesktopServices::DesktopServices(const XServer& server, Desktop desktop) {
                            [&] { return compositorReady(server); });
 }
 
+bool moveAsTheUser(const XServer& server, const std::string& window, int left, int top) {
+  auto arrived = [&] {
+    auto frame = framePlace(server, window);
+    return frame && frame->left == left && frame->top == top;
+  };
+  if (!windowManagerReady(server)) {
+    server.xdotool({"windowmove", "--sync", window, std::to_string(left), std::to_string(top)});
+    return waitUntil(arrived);
+  }
+  auto frame = framePlace(server, window);
+  auto client = windowPlace(server, window);
+  if (!frame || !client || client->top <= frame->top) return false;
+  // The middle of the title bar, above the window's own top edge.
+  const int x = frame->left + frame->width / 2, y = (frame->top + client->top) / 2;
+  const int dx = left - frame->left, dy = top - frame->top;
+  server.xdotool({"mousemove", std::to_string(x), std::to_string(y)});
+  server.xdotool({"mousedown", "1"});
+  const int steps = 5;
+  for (int i = 1; i <= steps; ++i)
+    server.xdotool({"mousemove", std::to_string(x + dx * i / steps), std::to_string(y + dy * i / steps)});
+  server.xdotool({"mouseup", "1"});
+  return waitUntil(arrived);
+}
+
 DesktopServices::~DesktopServices() {
   // The compositor first: it gives the windows back to the server; then the window manager, which
   // hands its windows back to the root window as it ends.

@@ -32,4 +32,10 @@ class DesktopServices {
   std::unique_ptr<Process> windowManager_;
 };
 
+// Moves a top-level window as its user does, so that what holds it on the screen (its frame under a
+// window manager) comes to (left, top): drags its title bar with the pointer where a window manager
+// draws one, else (a bare server has no title bars) has another client move it. Answers whether it
+// arrived there.
+bool moveAsTheUser(const XServer& server, const std::string& window, int left, int top);
+
 }  // namespace testsupport
