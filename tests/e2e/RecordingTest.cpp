@@ -1,6 +1,7 @@
 // Whole recordings with the real program: real hot keys, a real drag on the overlay, the real
 // status menu and signals; the movies are read back with ffprobe and ffmpeg.
 #include "tests/support/Recorder.h"
+#include "tests/support/WindowInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -48,11 +49,32 @@ protected:
   }
 
   // Start hot key, then a drag on the overlay; answers when the capture runs (the application hid).
+  // Before the drag, the read-out shows the pointer's position above the overlay, beside the
+  // pointer (above it, as there is room there in every selection here).
   void selectRegion(int x1, int y1, int x2, int y2) {
     session->pressStartHotKey();
     ASSERT_TRUE(waitUntil([&] { return !session->visibleWindows().empty(); }, 10s)) << "no overlay";
+    session->x().xdotool({"mousemove", std::to_string(x1), std::to_string(y1)});
+    ASSERT_TRUE(waitUntil([&] { return readOutShows(x1, y1); }, 10s)) << "no read-out beside the pointer";
     session->drag(x1, y1, x2, y2);
     ASSERT_TRUE(waitUntil([&] { return session->visibleWindows().empty(); }, 10s)) << "the overlay stayed";
+  }
+
+  // Whether the read-out shows "X: x Y: y" at (x + 10, y - 10), above the overlay.
+  bool readOutShows(int x, int y) const {
+    auto& server = session->x();
+    const std::string pid = std::to_string(session->recorder().pid());
+    auto found = server.xdotool({"search", "--all", "--onlyvisible", "--pid", pid, "--name",
+                                 "^X: " + std::to_string(x) + " Y: " + std::to_string(y) + "$"});
+    const std::string readOut = found.output.substr(0, found.output.find('\n'));
+    auto place = readOut.empty() ? std::nullopt : testsupport::windowPlace(server, readOut);
+    if (!place || place->left != x + 10 || place->top != y - 10) return false;
+    for (const auto& id : session->visibleWindows()) {
+      auto overlay = testsupport::windowPlace(server, id);
+      if (overlay && overlay->width == server.width() && overlay->height == server.height())
+        return testsupport::stackedAbove(server, readOut, id);
+    }
+    return false;
   }
 
   std::unique_ptr<RecorderSession> session;
