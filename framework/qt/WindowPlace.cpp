@@ -31,11 +31,12 @@ void placeFirstShowing(WindowPeer& peer) {
   // the program has not moved the window), then that coordinate is applied.
   host->setAttribute(Qt::WA_Moved, false);
   std::optional<int> left = place.givenLeft, top = place.givenTop;
-  QPointer<QWidget> placed = host;
-  whenShown(host->winId(), [&peer, placed, left, top] {
+  std::weak_ptr<Window> placed = peer.owner.weak_from_this();
+  whenShown(host->winId(), [placed, left, top] {
+    auto window = placed.lock();
     int frameLeft = 0, frameTop = 0;
-    if (!placed || !framePosition(placed->winId(), frameLeft, frameTop)) return;
-    setLeftOrTop(peer, left.value_or(frameLeft), top.value_or(frameTop));
+    if (!window || !window->peer().host || !framePosition(window->peer().host->winId(), frameLeft, frameTop)) return;
+    setLeftOrTop(window->peer(), left.value_or(frameLeft), top.value_or(frameTop));
   });
 }
 
