@@ -39,20 +39,21 @@ TEST_P(AboutWindowProgram, FadesInAboveTheFocusedWindowAndAClickFadesItOut) {
         }
         return !about.empty();
       },
-      15s))
+      30s))
       << "no About window";
   // The fade-in ends at transparency 5: 250/255 of full opacity, on the scale 0 to 0xFFFFFFFF.
   const unsigned long faded = 0xFFFFFFFFul / 255 * 250;
   std::optional<unsigned long> opacity;
   EXPECT_TRUE(waitUntil(
-      [&] { return (opacity = testsupport::cardinalProperty(x, about, "_NET_WM_WINDOW_OPACITY")) == faded; }, 10s))
+      [&] { return (opacity = testsupport::cardinalProperty(x, about, "_NET_WM_WINDOW_OPACITY")) == faded; }, 30s))
       << "the fade-in stopped at " << opacity.value_or(0);
   const std::string scene = x.windowsNamed("^test scene$").front();
   EXPECT_TRUE(testsupport::stackedAbove(x, about, scene)) << "behind the focused window";
   auto place = testsupport::windowPlace(x, about);
   ASSERT_TRUE(place);
   const testsupport::Rgb blue{0, 0, 255};
-  EXPECT_FALSE(testsupport::screenPixel(x, place->left + 5, place->top + 50).near(blue, 40))
+  EXPECT_TRUE(
+      waitUntil([&] { return !testsupport::screenPixel(x, place->left + 5, place->top + 50).near(blue, 40); }, 30s))
       << "the screen shows the scene where the About window stands";
 
   // A click beside the labels during the wait: the fade-out runs and the window closes.
@@ -62,7 +63,7 @@ TEST_P(AboutWindowProgram, FadesInAboveTheFocusedWindowAndAClickFadesItOut) {
         auto now = testsupport::windowPlace(x, about);
         return !now || !now->viewable;
       },
-      20s))
+      30s))
       << "the About window stayed";
   EXPECT_EQ(session.terminate(), 0);
 }

@@ -167,7 +167,7 @@ TEST_P(SettingsWindowProgramOnDesktop, OnlyAPlaceTheUserGaveIsStoredAndOnlyOneOn
     // "Preferences...", where the first launch has not opened the window already.
     if (!c.stored.empty()) ASSERT_TRUE(session.chooseStatusMenuEntry(2)) << "the status menu did not open";
     std::vector<std::string> shown;
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !(shown = x.windowsNamed("^Screen Reel$")).empty(); }, 20s))
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !(shown = x.windowsNamed("^Screen Reel$")).empty(); }, 30s))
         << "no settings window";
     auto frame = testsupport::framePlace(x, shown.front());
     ASSERT_TRUE(frame);

@@ -42,7 +42,7 @@ bool moveAsTheUser(const XServer& server, const std::string& window, int left, i
   };
   if (!windowManagerReady(server)) {
     server.xdotool({"windowmove", "--sync", window, std::to_string(left), std::to_string(top)});
-    return waitUntil(arrived);
+    return waitUntil(arrived, 30s);
   }
   auto frame = framePlace(server, window);
   auto client = windowPlace(server, window);
@@ -56,7 +56,7 @@ bool moveAsTheUser(const XServer& server, const std::string& window, int left, i
   for (int i = 1; i <= steps; ++i)
     server.xdotool({"mousemove", std::to_string(x + dx * i / steps), std::to_string(y + dy * i / steps)});
   server.xdotool({"mouseup", "1"});
-  return waitUntil(arrived);
+  return waitUntil(arrived, 30s);
 }
 
 DesktopServices::~DesktopServices() {

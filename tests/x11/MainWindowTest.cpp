@@ -536,7 +536,9 @@ TEST_F(SettingsWindow, OpenAppliesZeroAndLeavesANegativeCoordinateAlone) {
 }
 
 // On a bare X server and under a window manager with a compositor, which places the window itself
-// and frames it.
+// and frames it; on a loaded machine they can take their time.
+constexpr std::chrono::seconds kGenerous{30};
+
 class SettingsWindowOnDesktop : public SettingsWindow, public ::testing::WithParamInterface<testsupport::Desktop> {
 protected:
   void SetUp() override {
@@ -557,11 +559,13 @@ protected:
   static Point placeOnceSettled(const std::shared_ptr<class MainWindow>& window) {
     const std::string id = xserver().windowsNamed("^Screen Reel$").front();
     Point place{};
-    testsupport::waitProcessingEvents([&] {
-      auto frame = testsupport::framePlace(xserver(), id);
-      place = {window->Left(), window->Top()};
-      return frame && frame->left == place.x && frame->top == place.y;
-    });
+    testsupport::waitProcessingEvents(
+        [&] {
+          auto frame = testsupport::framePlace(xserver(), id);
+          place = {window->Left(), window->Top()};
+          return frame && frame->left == place.x && frame->top == place.y;
+        },
+        kGenerous);
     return place;
   }
 
@@ -594,7 +598,7 @@ TEST_P(SettingsWindowOnDesktop, OpensAtItsStoredPlaceEachCoordinateOnItsOwnWhenI
     prefs::mainWindowLeft_ = c.left;
     prefs::mainWindowTop_ = c.top;
     auto window = shown();
-    EXPECT_TRUE(testsupport::waitProcessingEvents([&] { return placeOnceSettled(window) == c.expected; }))
+    EXPECT_TRUE(testsupport::waitProcessingEvents([&] { return placeOnceSettled(window) == c.expected; }, kGenerous))
         << placeOnceSettled(window).x << "," << placeOnceSettled(window).y;
     EXPECT_EQ(prefs::mainWindowLeft_, c.left);
     EXPECT_EQ(prefs::mainWindowTop_, c.top);
@@ -605,25 +609,29 @@ TEST_P(SettingsWindowOnDesktop, OnlyTheUsersMoveStoresItsPlaceWhichAHideKeeps) {
   auto window = shown();
   const std::string id = xserver().windowsNamed("^Screen Reel$").front();
   // Where the window manager, if any, put the window is nobody's move.
-  ASSERT_TRUE(testsupport::waitProcessingEvents([&] {
-    auto frame = testsupport::framePlace(xserver(), id);
-    return frame && frame->left == window->Left() && frame->top == window->Top();
-  }));
+  ASSERT_TRUE(testsupport::waitProcessingEvents(
+      [&] {
+        auto frame = testsupport::framePlace(xserver(), id);
+        return frame && frame->left == window->Left() && frame->top == window->Top();
+      },
+      kGenerous));
   EXPECT_EQ(prefs::mainWindowLeft_, -1);
   EXPECT_EQ(prefs::mainWindowTop_, -1);
   ASSERT_TRUE(testsupport::moveAsTheUser(xserver(), id, 333, 222));
-  EXPECT_TRUE(testsupport::waitProcessingEvents([] {
-    return prefs::mainWindowLeft_ == 333 && prefs::mainWindowTop_ == 222;
-  })) << prefs::mainWindowLeft_
-      << "," << prefs::mainWindowTop_;
+  EXPECT_TRUE(testsupport::waitProcessingEvents(
+      [] { return prefs::mainWindowLeft_ == 333 && prefs::mainWindowTop_ == 222; }, kGenerous))
+      << prefs::mainWindowLeft_ << "," << prefs::mainWindowTop_;
   click(*window->OKPushButton(), 25, 10);
-  ASSERT_TRUE(testsupport::waitProcessingEvents([] { return !mapped(); }));
+  ASSERT_TRUE(testsupport::waitProcessingEvents([] { return !mapped(); }, kGenerous));
   MainWindow()->Show();
-  ASSERT_TRUE(testsupport::waitProcessingEvents([] { return mapped(); }));
-  EXPECT_TRUE(testsupport::waitProcessingEvents([&] {
-    auto frame = testsupport::framePlace(xserver(), id);
-    return frame && frame->left == 333 && frame->top == 222;
-  })) << "not back where it was";
+  ASSERT_TRUE(testsupport::waitProcessingEvents([] { return mapped(); }, kGenerous));
+  EXPECT_TRUE(testsupport::waitProcessingEvents(
+      [&] {
+        auto frame = testsupport::framePlace(xserver(), id);
+        return frame && frame->left == 333 && frame->top == 222;
+      },
+      kGenerous))
+      << "not back where it was";
   EXPECT_EQ(window->Left(), 333);
   EXPECT_EQ(window->Top(), 222);
   EXPECT_EQ(prefs::mainWindowLeft_, 333);

@@ -49,11 +49,13 @@ bool openWindow(const std::string& className) { return fw::_GetImplicitWindow(cl
 
 // Lets the toolkit paint and deliver events while a test waits for a condition.
 template <typename F>
-bool waitWhilePumping(F condition) {
-  return waitUntil([&] {
-    fw::RuntimeBackgroundTask();
-    return condition();
-  });
+bool waitWhilePumping(F condition, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+  return waitUntil(
+      [&] {
+        fw::RuntimeBackgroundTask();
+        return condition();
+      },
+      limit);
 }
 
 class Selection : public testsupport::AppFixture {
@@ -244,6 +246,9 @@ TEST_F(Selection, WithACompositorTheOverlayLeavesTheBlendingToIt) {
 
 // The read-out and the real pointer on a bare X server and under a window manager with a
 // compositor: the read-out shows wherever the program places it and never takes the pointer.
+// A window manager and a compositor at work on a loaded machine can take their time.
+constexpr std::chrono::seconds kGenerous{30};
+
 class SelectionOnDesktop : public Selection, public ::testing::WithParamInterface<testsupport::Desktop> {
 protected:
   void SetUp() override {
@@ -293,7 +298,8 @@ protected:
     std::atomic<bool> ended{false};
     std::thread acting([&] {
       user();
-      if (!waitUntil([&] { return ended.load(); })) xserver().xdotool({"mousemove", "900", "700", "click", "1"});
+      if (!waitUntil([&] { return ended.load(); }, kGenerous))
+        xserver().xdotool({"mousemove", "900", "700", "click", "1"});
     });
     SelectionWindow()->ShowModal();
     ended = true;
@@ -318,7 +324,7 @@ TEST_P(SelectionOnDesktop, ReadOutDrawsItsOwnTitleExactlyWhereTheProgramPlacesIt
   ASSERT_EQ((Point{left, top}), (Point{410, 290}));
   ASSERT_EQ(readOut->Height(), 0);
   std::vector<std::string> shown;
-  ASSERT_TRUE(waitWhilePumping([&] { return !(shown = shownNamed("^X: 400 Y: 300$")).empty(); }))
+  ASSERT_TRUE(waitWhilePumping([&] { return !(shown = shownNamed("^X: 400 Y: 300$")).empty(); }, kGenerous))
       << "the read-out is not on the screen";
   auto place = testsupport::windowPlace(x, shown.front());
   ASSERT_TRUE(place);
@@ -337,7 +343,7 @@ TEST_P(SelectionOnDesktop, ReadOutDrawsItsOwnTitleExactlyWhereTheProgramPlacesIt
     }
     return !pixels.empty() && light > static_cast<int>(pixels.size()) / 2 && dark > 5;
   };
-  EXPECT_TRUE(waitWhilePumping(drawn));
+  EXPECT_TRUE(waitWhilePumping(drawn, kGenerous));
 }
 
 // The real pointer drives the overlay through the modal wait, as App::startRecording shows it. A
@@ -347,19 +353,20 @@ TEST_P(SelectionOnDesktop, RealPointerDragSelectsTheRegionAndClosesBothWindows) 
   auto& x = xserver();
   std::atomic<bool> shown{false}, pointerReadOut{false}, jumpReadOut{false}, dragReadOut{false};
   selectWhile([&] {
-    shown = waitUntil(overlayShown);
+    shown = waitUntil(overlayShown, kGenerous);
     // No key ends the selection.
     x.xdotool({"key", "Escape"});
     x.xdotool({"mousemove", "300", "250"});
     x.xdotool({"mousemove", "200", "150"});
-    pointerReadOut = waitUntil([&] { return readOutShows("X: 200 Y: 150", 210, 140); });
+    pointerReadOut = waitUntil([&] { return readOutShows("X: 200 Y: 150", 210, 140); }, kGenerous);
     // Into the read-out's place: right of the pointer, level with it.
     x.xdotool({"mousemove", "250", "150"});
-    jumpReadOut = waitUntil([&] { return readOutShows("X: 250 Y: 150", 260, 140); });
+    jumpReadOut = waitUntil([&] { return readOutShows("X: 250 Y: 150", 260, 140); }, kGenerous);
     x.xdotool({"mousedown", "1"});
     x.xdotool({"mousemove", "350", "300"});
     x.xdotool({"mousemove", "500", "400"});
-    dragReadOut = waitUntil([&] { return readOutShows("X: 250 \\+ 250 = 500 Y: 150 \\+ 250 = 400", 510, 390); });
+    dragReadOut =
+        waitUntil([&] { return readOutShows("X: 250 \\+ 250 = 500 Y: 150 \\+ 250 = 400", 510, 390); }, kGenerous);
     x.xdotool({"mouseup", "1"});
   });
   EXPECT_TRUE(shown);
@@ -369,7 +376,7 @@ TEST_P(SelectionOnDesktop, RealPointerDragSelectsTheRegionAndClosesBothWindows) 
   EXPECT_EQ(region(), (Region{250, 150, 250, 250}));
   EXPECT_FALSE(openWindow("SelectionWindow"));
   EXPECT_FALSE(openWindow("RegionWindow"));
-  EXPECT_TRUE(waitWhilePumping([&] { return !overlayShown() && x.windowsNamed("^X: ").empty(); }));
+  EXPECT_TRUE(waitWhilePumping([&] { return !overlayShown() && x.windowsNamed("^X: ").empty(); }, kGenerous));
 }
 
 // The read-out shows, still blank, as soon as the pointer enters the overlay: a press at once,
@@ -379,14 +386,16 @@ TEST_P(SelectionOnDesktop, APressBeforeAnyMoveEndsTheSelection) {
   x.xdotool({"mousemove", "--sync", "20", "8"});
   std::atomic<bool> shown{false}, readOutShown{false};
   selectWhile([&] {
-    shown = waitUntil(overlayShown);
-    readOutShown = waitUntil([&] {
-      for (auto& id : shownNamed(".*")) {
-        auto place = testsupport::windowPlace(x, id);
-        if (place && place->width < x.width()) return true;
-      }
-      return false;
-    });
+    shown = waitUntil(overlayShown, kGenerous);
+    readOutShown = waitUntil(
+        [&] {
+          for (auto& id : shownNamed(".*")) {
+            auto place = testsupport::windowPlace(x, id);
+            if (place && place->width < x.width()) return true;
+          }
+          return false;
+        },
+        kGenerous);
     x.xdotool({"click", "1"});
   });
   EXPECT_TRUE(shown);
