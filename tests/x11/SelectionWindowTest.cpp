@@ -9,6 +9,7 @@
 #include "recording/SelectionWindow.h"
 #include "tests/support/AppFixture.h"
 #include "tests/support/Desktop.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/ScreenPixels.h"
 #include "tests/support/WindowInfo.h"
 #include "tests/support/x11_env.h"
@@ -49,13 +50,11 @@ bool openWindow(const std::string& className) { return fw::_GetImplicitWindow(cl
 
 // Lets the toolkit paint and deliver events while a test waits for a condition.
 template <typename F>
-bool waitWhilePumping(F condition, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-  return waitUntil(
-      [&] {
-        fw::RuntimeBackgroundTask();
-        return condition();
-      },
-      limit);
+bool waitWhilePumping(F condition) {
+  return waitUntil([&] {
+    fw::RuntimeBackgroundTask();
+    return condition();
+  });
 }
 
 class Selection : public testsupport::AppFixture {
@@ -324,7 +323,8 @@ TEST_P(SelectionOnDesktop, ReadOutDrawsItsOwnTitleExactlyWhereTheProgramPlacesIt
   ASSERT_EQ((Point{left, top}), (Point{410, 290}));
   ASSERT_EQ(readOut->Height(), 0);
   std::vector<std::string> shown;
-  ASSERT_TRUE(waitWhilePumping([&] { return !(shown = shownNamed("^X: 400 Y: 300$")).empty(); }, kGenerous))
+  ASSERT_TRUE(
+      testsupport::waitProcessingEvents([&] { return !(shown = shownNamed("^X: 400 Y: 300$")).empty(); }, kGenerous))
       << "the read-out is not on the screen";
   auto place = testsupport::windowPlace(x, shown.front());
   ASSERT_TRUE(place);
@@ -343,7 +343,7 @@ TEST_P(SelectionOnDesktop, ReadOutDrawsItsOwnTitleExactlyWhereTheProgramPlacesIt
     }
     return !pixels.empty() && light > static_cast<int>(pixels.size()) / 2 && dark > 5;
   };
-  EXPECT_TRUE(waitWhilePumping(drawn, kGenerous));
+  EXPECT_TRUE(testsupport::waitProcessingEvents(drawn, kGenerous));
 }
 
 // The real pointer drives the overlay through the modal wait, as App::startRecording shows it. A
@@ -376,7 +376,8 @@ TEST_P(SelectionOnDesktop, RealPointerDragSelectsTheRegionAndClosesBothWindows) 
   EXPECT_EQ(region(), (Region{250, 150, 250, 250}));
   EXPECT_FALSE(openWindow("SelectionWindow"));
   EXPECT_FALSE(openWindow("RegionWindow"));
-  EXPECT_TRUE(waitWhilePumping([&] { return !overlayShown() && x.windowsNamed("^X: ").empty(); }, kGenerous));
+  EXPECT_TRUE(
+      testsupport::waitProcessingEvents([&] { return !overlayShown() && x.windowsNamed("^X: ").empty(); }, kGenerous));
 }
 
 // The read-out shows, still blank, as soon as the pointer enters the overlay: a press at once,
