@@ -2,6 +2,7 @@
 
 #include "framework/Dispatch.h"
 #include "framework/qt/PendingTimers.h"
+#include "framework/x11/X11Display.h"
 
 #include <QTimer>
 
@@ -58,6 +59,8 @@ void Timer::fire() {
     impl_->timer.stop();
   }
   guarded([this] { Event_Action(); });
+  // What the action changed on the screen goes to the X server now, not with the next X event.
+  detail::flushToolkitRequests();
 }
 
 namespace detail {

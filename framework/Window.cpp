@@ -18,11 +18,14 @@
 #include "framework/qt/TitleStrip.h"
 #include "framework/qt/WindowMarks.h"
 #include "framework/qt/WindowWidgets.h"
+#include "framework/x11/WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QHideEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include <map>
@@ -71,9 +74,18 @@ WindowHost::WindowHost(Window& window) : owner(&window) {
 
 void WindowHost::moveEvent(QMoveEvent* event) {
   QWidget::moveEvent(event);
-  // The place given to a hidden window reaches the toolkit as a move when the window is shown:
-  // the window has not moved on the screen, so that is no Moved event.
-  if (owner && isVisible()) guarded([this] { owner->Event_Moved(); });
+  // Only a move from outside the program while the window is shown (WindowPlace.h).
+  if (owner && isOutsideMove(owner->peer())) guarded([this] { owner->Event_Moved(); });
+}
+
+void WindowHost::showEvent(QShowEvent* event) {
+  if (owner && !event->spontaneous()) placeShowing(owner->peer());
+  QWidget::showEvent(event);
+}
+
+void WindowHost::hideEvent(QHideEvent* event) {
+  if (owner && !event->spontaneous()) rememberPlaceOnHiding(owner->peer());
+  QWidget::hideEvent(event);
 }
 
 void WindowHost::changeEvent(QEvent* event) {
@@ -162,6 +174,7 @@ void WindowContent::leaveEvent(QEvent*) {
 
 WindowPeer::WindowPeer(Window& window) : owner(window) {
   ensureToolkit(Platform::X11);
+  followWindowPlacements();
   auto* hostWidget = new WindowHost(window);
   host = hostWidget;
   auto* layout = new QVBoxLayout(hostWidget);
@@ -214,6 +227,9 @@ void Window::applyDesign(const WindowDesign& design) {
   Qt::WindowFlags flags;
   if (design.fullScreen) {
     flags = Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+  } else if (detail::isTitleOnly(design)) {
+    flags = Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnTopHint |
+            Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus;
   } else {
     switch (design.frame) {
       case 2: flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint; break;
@@ -226,6 +242,7 @@ void Window::applyDesign(const WindowDesign& design) {
     if (design.maximizeButton) flags |= Qt::WindowMaximizeButtonHint;
   }
   host->setWindowFlags(flags);
+  host->setAttribute(Qt::WA_ShowWithoutActivating, flags.testFlag(Qt::WindowDoesNotAcceptFocus));
   host->setWindowTitle(QString::fromStdString(design.title));
   detail::addTitleStripWhereNeeded(*peer_, design);
 
@@ -259,14 +276,17 @@ void Window::throwMissingControl(const std::string& name) {
 void Window::Show() {
   if (!open_ || detail::displayLost()) return;
   QWidget* host = peer_->host;
-  if (!host->isVisible()) detail::prepareUnderlay(*peer_, transparency_);
+  if (!host->isVisible()) {
+    detail::placeFirstShowing(*peer_);
+    detail::prepareUnderlay(*peer_, transparency_);
+  }
   if (design_.fullScreen) {
     host->showFullScreen();
   } else {
     host->show();
   }
   host->raise();
-  host->activateWindow();
+  if (!host->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus)) host->activateWindow();
 }
 
 void Window::ShowModal() {
@@ -338,8 +358,12 @@ int Window::Top() const { return detail::fromToolkit(peer_->host->pos()).y(); }
 int Window::Width() const { return peer_->content->width(); }
 int Window::Height() const { return peer_->content->height(); }
 
-void Window::setLeft(int left) { peer_->host->move(detail::toToolkit(QPoint(left, Top()))); }
-void Window::setTop(int top) { peer_->host->move(detail::toToolkit(QPoint(Left(), top))); }
+void Window::setLeft(int left) {
+  detail::setLeftOrTop(*peer_, detail::toToolkit(QPoint(left, 0)).x(), std::nullopt);
+}
+void Window::setTop(int top) {
+  detail::setLeftOrTop(*peer_, std::nullopt, detail::toToolkit(QPoint(0, top)).y());
+}
 
 void Window::setWidth(int width) {
   peer_->content->setFixedWidth(std::max(0, width));

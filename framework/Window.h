@@ -76,6 +76,8 @@ public:
   virtual void Event_Close() {}
   virtual void Event_Activate() {}
   virtual void Event_Deactivate() {}
+  // The shown window was moved from outside the program: by the user, or by another program. The
+  // window manager's placement at each showing and the program's own moves raise none.
   virtual void Event_Moved() {}
   virtual void Event_MouseEnter() {}
   virtual void Event_MouseExit() {}

@@ -4,6 +4,7 @@
 #include "framework/Application.h"
 #include "framework/Errors.h"
 #include "framework/FolderItem.h"
+#include "framework/Screen.h"
 #include "framework/SelectFolder.h"
 #include "framework/System.h"
 #include "framework/Text.h"
@@ -17,6 +18,16 @@ namespace {
 struct Bounds {
   int left, top, width, height;
 };
+
+// Whether the point, in global screen pixels, lies on one of the screens.
+bool onAScreen(int x, int y) {
+  for (int index = 0; index < fw::ScreenCount(); ++index) {
+    fw::ScreenInfo screen = fw::Screen(index);
+    if (x >= screen.Left && x < screen.Left + screen.Width && y >= screen.Top && y < screen.Top + screen.Height)
+      return true;
+  }
+  return false;
+}
 
 // The two members of each radio-button set, by Index.
 constexpr Bounds kFramingMember[2] = {{20, 90, 180, 20}, {220, 90, 180, 20}};
@@ -308,7 +319,12 @@ void MainWindow::Event_Moved() {
 
 void MainWindow::Event_Open() {
   setTitle(fw::ApplicationName());
-  // A negative coordinate means never placed: the platform's default place stays.
+  // A negative coordinate means never placed: the platform's default place stays. A stored place
+  // whose top-left corner, where the title bar begins, lies on no screen (one since unplugged) is
+  // not applied either: the window would open where it cannot be seen.
+  const int left = PreferencesModule::mainWindowLeft_ >= 0 ? PreferencesModule::mainWindowLeft_ : Left();
+  const int top = PreferencesModule::mainWindowTop_ >= 0 ? PreferencesModule::mainWindowTop_ : Top();
+  if (!onAScreen(left, top)) return;
   if (PreferencesModule::mainWindowLeft_ >= 0) setLeft(PreferencesModule::mainWindowLeft_);
   if (PreferencesModule::mainWindowTop_ >= 0) setTop(PreferencesModule::mainWindowTop_);
 }

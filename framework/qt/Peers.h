@@ -4,6 +4,7 @@
 #include "framework/Control.h"
 #include "framework/Picture.h"
 #include "framework/Window.h"
+#include "framework/qt/WindowPlace.h"
 
 #include <QFont>
 #include <QImage>
@@ -56,6 +57,7 @@ struct WindowPeer {
   QPointer<QWidget> content;  // the content area, where the controls live
   QPointer<QWidget> menuBar;  // the in-window menu bar, when shown
   std::function<void()> endModal;
+  PlaceState place;
 };
 
 // The toolkit's pointer shape for a Cursor.

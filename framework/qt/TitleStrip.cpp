@@ -46,11 +46,13 @@ protected:
 
 }  // namespace
 
+bool isTitleOnly(const WindowDesign& design) { return design.frame == 3 && !design.fullScreen && design.height == 0; }
+
 void addTitleStripWhereNeeded(WindowPeer& peer, const WindowDesign& design) {
   QWidget* host = peer.host;
   if (!host || design.fullScreen || design.frame != 3) return;
   if (host->findChild<QWidget*>(kStripName, Qt::FindDirectChildrenOnly)) return;
-  if (windowManagerRunning()) return;
+  if (!isTitleOnly(design) && windowManagerRunning()) return;
   static_cast<QVBoxLayout*>(host->layout())->insertWidget(0, new TitleStrip(host));
 }
 

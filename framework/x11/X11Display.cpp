@@ -20,6 +20,10 @@ xcb_connection_t* toolkitConnection() {
   return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
 }
 
+void flushToolkitRequests() {
+  if (Display* display = toolkitDisplay()) XFlush(display);
+}
+
 void setWindowTextProperty(QWidget* widget, const char* property, const std::string& text) {
   Display* display = toolkitDisplay();
   if (!display || !widget) return;

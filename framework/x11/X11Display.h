@@ -15,6 +15,11 @@ Display* toolkitDisplay();
 // the caller, with no process-wide Xlib error handler to swap in and out.
 xcb_connection_t* toolkitConnection();
 
+// Sends what the toolkit has queued for the X server. The toolkit sends its requests when it
+// handles X events; a change made from a timer (an opacity, a raise) would otherwise wait for the
+// next event to arrive, which on a quiet desktop may never come.
+void flushToolkitRequests();
+
 // Sets a UTF-8 text property on the widget's X window (creating the window when needed). Tests
 // read a message box's text this way ("_SCREENREEL_MESSAGE", with xprop).
 void setWindowTextProperty(QWidget* widget, const char* property, const std::string& text);

@@ -1,6 +1,8 @@
 // Whole recordings with the real program: real hot keys, a real drag on the overlay, the real
 // status menu and signals; the movies are read back with ffprobe and ffmpeg.
+#include "tests/support/Recorder.h"
 #include "tests/support/RecorderSteps.h"
+#include "tests/support/WindowInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+using testsupport::Desktop;
 using testsupport::Lamp;
 using testsupport::lampOf;
 using testsupport::moviePixel;
@@ -26,8 +29,8 @@ constexpr int kSceneLeft = 100, kSceneTop = 100, kSceneWidth = 640, kSceneHeight
 
 class Recording : public ::testing::Test {
 protected:
-  void launch(std::map<std::string, std::string> settings) {
-    session = std::make_unique<RecorderSession>(std::move(settings));
+  void launch(std::map<std::string, std::string> settings, Desktop desktop = Desktop::Bare) {
+    session = std::make_unique<RecorderSession>(std::move(settings), true, desktop);
     session->showScene(kSceneLeft, kSceneTop, kSceneWidth, kSceneHeight);
     session->start();
     ASSERT_TRUE(session->trayIcon()) << "the status item did not dock";
@@ -35,18 +38,45 @@ protected:
   }
 
   // Start hot key, then a drag on the overlay; answers when the capture runs (the application hid).
+  // Before the drag, the read-out shows the pointer's position above the overlay, beside the
+  // pointer (above it, as there is room there in every selection here).
   void selectRegion(int x1, int y1, int x2, int y2) {
     session->pressStartHotKey();
     ASSERT_TRUE(waitUntil([&] { return !session->visibleWindows().empty(); }, 10s)) << "no overlay";
+    session->x().xdotool({"mousemove", std::to_string(x1), std::to_string(y1)});
+    ASSERT_TRUE(waitUntil([&] { return readOutShows(x1, y1); }, 10s)) << "no read-out beside the pointer";
     session->drag(x1, y1, x2, y2);
     ASSERT_TRUE(waitUntil([&] { return session->visibleWindows().empty(); }, 10s)) << "the overlay stayed";
+  }
+
+  // Whether the read-out shows "X: x Y: y" at (x + 10, y - 10), above the overlay.
+  bool readOutShows(int x, int y) const {
+    auto& server = session->x();
+    const std::string pid = std::to_string(session->recorder().pid());
+    auto found = server.xdotool({"search", "--all", "--onlyvisible", "--pid", pid, "--name",
+                                 "^X: " + std::to_string(x) + " Y: " + std::to_string(y) + "$"});
+    const std::string readOut = found.output.substr(0, found.output.find('\n'));
+    auto place = readOut.empty() ? std::nullopt : testsupport::windowPlace(server, readOut);
+    if (!place || place->left != x + 10 || place->top != y - 10) return false;
+    for (const auto& id : session->visibleWindows()) {
+      auto overlay = testsupport::windowPlace(server, id);
+      if (overlay && overlay->width == server.width() && overlay->height == server.height())
+        return testsupport::stackedAbove(server, readOut, id);
+    }
+    return false;
   }
 
   std::unique_ptr<RecorderSession> session;
 };
 
-TEST_F(Recording, AWholeRecordingWritesTheDraggedRegionAtTheFrameRate) {
-  launch({{"NUMBEROFFRAMESPERSECOND", "10"}, {"FRAMING", "0"}, {"MOUSE", "0"}});
+// On a bare X server and on a desktop with a window manager and a compositor.
+class RecordingOnDesktop : public Recording, public ::testing::WithParamInterface<Desktop> {};
+
+INSTANTIATE_TEST_SUITE_P(Desktops, RecordingOnDesktop, ::testing::Values(Desktop::Bare, Desktop::OpenboxPicom),
+                         [](const auto& info) { return testsupport::desktopName(info.param); });
+
+TEST_P(RecordingOnDesktop, AWholeRecordingWritesTheDraggedRegionAtTheFrameRate) {
+  launch({{"NUMBEROFFRAMESPERSECOND", "10"}, {"FRAMING", "0"}, {"MOUSE", "0"}}, GetParam());
 
   selectRegion(110, 110, 430, 350);
   auto started = std::chrono::steady_clock::now();

@@ -2,6 +2,7 @@
 // not cover the box; it comes once the box has been answered with the mouse, and the region is
 // then chosen with the mouse.
 #include "tests/support/RecorderSteps.h"
+#include "tests/support/WindowInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -46,8 +47,9 @@ TEST(SelectionAfterMessage, AStartCommandWhileABoxIsOpenOpensTheOverlayOnceTheBo
   // "Change folder...", then the folder chooser cancelled: the program says no valid folder was chosen.
   const std::string settings = onlyWindowNamed(x, "^Screen Reel$");
   ASSERT_FALSE(settings.empty()) << "no settings window";
-  auto window = testsupport::placeOf(x, settings);
-  click(x, window.left + kChangeFolderX, window.top + window.height - kSettingsContentHeight + kChangeFolderY);
+  auto window = testsupport::windowPlace(x, settings);
+  ASSERT_TRUE(window) << "the settings window is gone";
+  click(x, window->left + kChangeFolderX, window->top + window->height - kSettingsContentHeight + kChangeFolderY);
   const std::string chooser = onlyWindowNamed(x, "^Find Directory$");
   ASSERT_FALSE(chooser.empty()) << "no folder chooser";
   x.xdotool({"windowfocus", "--sync", chooser});
@@ -61,8 +63,9 @@ TEST(SelectionAfterMessage, AStartCommandWhileABoxIsOpenOpensTheOverlayOnceTheBo
   ASSERT_TRUE(waitUntil([&] { return lampOf(session) == Lamp::Yellow; }, 60s)) << "the start command was not taken";
 
   // OK sits in the box's bottom right corner.
-  auto box = testsupport::placeOf(x, boxes.front().window);
-  click(x, box.left + box.width - 50, box.top + box.height - 22);
+  auto box = testsupport::windowPlace(x, boxes.front().window);
+  ASSERT_TRUE(box) << "the box is gone";
+  click(x, box->left + box->width - 50, box->top + box->height - 22);
   EXPECT_TRUE(waitUntil([&] { return x.messageBoxes().empty(); }, 20s)) << "the box could not be answered";
   ASSERT_TRUE(waitUntil([&] { return testsupport::overlayShown(session); }, 60s)) << "no overlay";
   session.drag(600, 300, 700, 400);

@@ -1,6 +1,9 @@
 // The real program's settings window, driven with real input: what the user sets in it reaches the
 // settings file at quit, and a ticked reset keeps the file from being written.
+#include "tests/support/Desktop.h"
 #include "tests/support/Process.h"
+#include "tests/support/Recorder.h"
+#include "tests/support/WindowInfo.h"
 #include "tests/support/XServer.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +15,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+using testsupport::Desktop;
 using testsupport::Process;
 
 // Content-area places of the controls clicked here (the window is 420 by 490).
@@ -38,8 +42,8 @@ class Launch {
   std::string settingsWindow() {
     std::string id;
     testsupport::waitUntil([&] {
-      auto found =
-          x_.xdotool({"search", "--onlyvisible", "--pid", std::to_string(recorder_.pid()), "--name", "^Screen Reel$"});
+      auto found = x_.xdotool(
+          {"search", "--all", "--onlyvisible", "--pid", std::to_string(recorder_.pid()), "--name", "^Screen Reel$"});
       id = found.output.substr(0, found.output.find('\n'));
       return !id.empty();
     });
@@ -48,14 +52,9 @@ class Launch {
 
   // A real click at a point of the window's content area (below its menu bar, when it has one).
   void click(const std::string& window, Point point) const {
-    std::map<std::string, int> geometry;
-    std::istringstream lines(x_.xdotool({"getwindowgeometry", "--shell", window}).output);
-    for (std::string line; std::getline(lines, line);) {
-      auto eq = line.find('=');
-      if (eq != std::string::npos && line.substr(0, eq) != "WINDOW")
-        geometry[line.substr(0, eq)] = std::stoi(line.substr(eq + 1));
-    }
-    int left = geometry["X"], top = geometry["Y"] + geometry["HEIGHT"] - kContentHeight;
+    auto place = testsupport::windowPlace(x_, window);
+    if (!place) return;
+    int left = place->left, top = place->top + place->height - kContentHeight;
     x_.xdotool({"mousemove", std::to_string(left + point.x), std::to_string(top + point.y), "click", "1"});
   }
 
@@ -85,15 +84,23 @@ std::map<std::string, std::string> settingsIn(const std::string& path) {
   return values;
 }
 
-TEST(SettingsWindowProgram, WhatTheUserSetsAndWhereTheWindowWasMovedReachTheFileAtQuit) {
+// On a bare X server and under a window manager with a compositor, which places the window itself.
+class SettingsWindowProgramOnDesktop : public ::testing::TestWithParam<Desktop> {};
+
+INSTANTIATE_TEST_SUITE_P(Desktops, SettingsWindowProgramOnDesktop,
+                         ::testing::Values(Desktop::Bare, Desktop::OpenboxPicom),
+                         [](const auto& info) { return testsupport::desktopName(info.param); });
+
+TEST_P(SettingsWindowProgramOnDesktop, WhatTheUserSetsAndWhereTheWindowWasMovedReachTheFileAtQuit) {
   testsupport::XServer x;
+  testsupport::DesktopServices desktop(x, GetParam());
   x.startTray();  // without a tray the program reports the missing tray and quits by itself
   testsupport::TempDir home;
   const std::string file = home.file(".config/Screen Reel");
   Launch launch(x, home);
   std::string window = launch.settingsWindow();
   ASSERT_FALSE(window.empty()) << "the first launch showed no settings window";
-  x.xdotool({"windowmove", "--sync", window, "250", "180"});
+  ASSERT_TRUE(testsupport::moveAsTheUser(x, window, 250, 180));
   launch.click(window, kFollowTheMouse);
   launch.click(window, kHide);
   launch.click(window, kUpdateBox);
@@ -139,6 +146,42 @@ TEST(SettingsWindowProgram, ATickedResetKeepsTheFileUnwrittenAndUntickedAgainLet
     Launch next(x, home);
     EXPECT_FALSE(next.settingsWindow().empty());
     next.quit();
+  }
+}
+
+// A window the user never moved stores no place, whatever place the window manager gave it; a
+// stored place opens the window there, unless it lies on no screen (a monitor since unplugged): it
+// is then not applied, and stays stored for when the monitor is back.
+TEST_P(SettingsWindowProgramOnDesktop, OnlyAPlaceTheUserGaveIsStoredAndOnlyOneOnAScreenIsApplied) {
+  struct Case {
+    std::string stored;  // "" for a first launch, without a settings file
+    bool opensThere;
+  };
+  for (const auto& c : {Case{"", false}, Case{"200", true}, Case{"3000", false}}) {
+    SCOPED_TRACE("stored " + c.stored);
+    std::map<std::string, std::string> settings;
+    if (!c.stored.empty()) settings = {{"MAINWINDOWLEFT", c.stored}, {"MAINWINDOWTOP", c.stored}};
+    testsupport::RecorderSession session(settings, true, GetParam());
+    auto& x = session.x();
+    session.start();
+    // "Preferences...", where the first launch has not opened the window already.
+    if (!c.stored.empty()) ASSERT_TRUE(session.chooseStatusMenuEntry(2)) << "the status menu did not open";
+    std::vector<std::string> shown;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !(shown = x.windowsNamed("^Screen Reel$")).empty(); }, 30s))
+        << "no settings window";
+    auto frame = testsupport::framePlace(x, shown.front());
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE(frame->left >= 0 && frame->left < x.width() && frame->top >= 0 && frame->top < x.height())
+        << "the window opened at " << frame->left << "," << frame->top;
+    if (c.opensThere)
+      EXPECT_EQ(std::to_string(frame->left) + "," + std::to_string(frame->top), c.stored + "," + c.stored);
+    auto status = session.terminate();
+    ASSERT_TRUE(status.has_value()) << "did not quit";
+    EXPECT_EQ(*status, 0);
+    auto values = settingsIn(session.settingsPath());
+    const std::string expected = c.stored.empty() ? "-1" : c.stored;
+    EXPECT_EQ(values["MAINWINDOWLEFT"], expected);
+    EXPECT_EQ(values["MAINWINDOWTOP"], expected);
   }
 }
 

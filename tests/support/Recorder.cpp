@@ -10,9 +10,14 @@ namespace testsupport {
 
 using namespace std::chrono_literals;
 
+RecorderSession::RecorderSession(std::map<std::string, std::string> settings, bool withTray, Desktop desktop)
+    : RecorderSession(std::move(settings), withTray, XServerOptions{}, desktop) {}
+
 RecorderSession::RecorderSession(std::map<std::string, std::string> settings, bool withTray,
-                                 const XServerOptions& server)
-    : x_(std::make_unique<XServer>(server)), withTray_(withTray) {
+                                 const XServerOptions& server, Desktop desktop)
+    : x_(std::make_unique<XServer>(server)),
+      desktop_(std::make_unique<DesktopServices>(*x_, desktop)),
+      withTray_(withTray) {
   std::filesystem::create_directories(home_.file("config"));
   std::filesystem::create_directories(moviesFolder());
   std::filesystem::create_directories(temporaryFolder());

@@ -2,6 +2,7 @@
 // The real recorder on a private X server with a tray host, its settings, movies and temporary
 // files in a temporary home: what the end-to-end tests drive with real input and signals.
 
+#include "tests/support/Desktop.h"
 #include "tests/support/Process.h"
 #include "tests/support/XServer.h"
 
@@ -23,8 +24,11 @@ struct MovieInfo {
 class RecorderSession {
 public:
   // `settings` is written as the settings file first (keys and values); empty writes no file.
+  // `desktop` runs on the X server before the tray host and the program start.
   explicit RecorderSession(std::map<std::string, std::string> settings, bool withTray = true,
-                           const XServerOptions& server = {});
+                           Desktop desktop = Desktop::Bare);
+  RecorderSession(std::map<std::string, std::string> settings, bool withTray, const XServerOptions& server,
+                  Desktop desktop = Desktop::Bare);
   ~RecorderSession();
 
   XServer& x() { return *x_; }
@@ -72,6 +76,7 @@ public:
 
 private:
   std::unique_ptr<XServer> x_;
+  std::unique_ptr<DesktopServices> desktop_;
   TempDir home_;
   std::unique_ptr<Process> scene_;
   std::unique_ptr<Process> recorder_;

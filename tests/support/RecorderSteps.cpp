@@ -42,23 +42,6 @@ bool recordRegion(RecorderSession& session, int x1, int y1, int x2, int y2) {
   return waitUntil([&] { return !overlayShown(session); }, 20s);
 }
 
-WindowPlace placeOf(const XServer& x, const std::string& window) {
-  WindowPlace place;
-  std::istringstream lines(x.xdotool({"getwindowgeometry", "--shell", window}).output);
-  for (std::string line; std::getline(lines, line);) {
-    const auto eq = line.find('=');
-    if (eq == std::string::npos) continue;
-    const std::string key = line.substr(0, eq);
-    int* field = key == "X"        ? &place.left
-                 : key == "Y"      ? &place.top
-                 : key == "WIDTH"  ? &place.width
-                 : key == "HEIGHT" ? &place.height
-                                   : nullptr;
-    if (field) *field = std::stoi(line.substr(eq + 1));
-  }
-  return place;
-}
-
 std::map<std::string, std::string> settingsIn(const std::string& path) {
   std::map<std::string, std::string> values;
   std::istringstream lines(readFile(path));

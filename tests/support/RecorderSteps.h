@@ -23,12 +23,6 @@ bool overlayShown(RecorderSession& session);
 // selection is open is ignored.
 bool recordRegion(RecorderSession& session, int x1, int y1, int x2, int y2);
 
-// A window's place and size on the screen, its frame included.
-struct WindowPlace {
-  int left = 0, top = 0, width = 0, height = 0;
-};
-WindowPlace placeOf(const XServer& x, const std::string& window);
-
 // The "KEY = value" lines of a settings file, by key.
 std::map<std::string, std::string> settingsIn(const std::string& path);
 

@@ -1,6 +1,8 @@
 // A scene to record, for the end-to-end tests and the demonstration: a window without frame at a
 // given place showing four known colour quadrants, and, with --moving, a white square that crosses
-// it continuously.
+// it continuously. It is an ordinary window, as the windows people record are: a window manager
+// manages it (it asks for no decorations and for its place and size, which the user gave), and
+// windows that are raised later, the selection overlay among them, cover it.
 //
 //   test_scene LEFT TOP WIDTH HEIGHT [--moving]
 //
@@ -28,12 +30,24 @@ int main(int argc, char** argv) {
   if (!display) return 1;
   int screen = DefaultScreen(display);
   XSetWindowAttributes attributes{};
-  attributes.override_redirect = True;
   attributes.background_pixel = BlackPixel(display, screen);
   Window window = XCreateWindow(display, RootWindow(display, screen), left, top, static_cast<unsigned>(width),
                                 static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
-                                CWOverrideRedirect | CWBackPixel, &attributes);
+                                CWBackPixel, &attributes);
   XStoreName(display, window, "test scene");
+  XSizeHints* size = XAllocSizeHints();
+  size->flags = USPosition | USSize | PMinSize | PMaxSize;
+  size->x = left;
+  size->y = top;
+  size->width = size->min_width = size->max_width = width;
+  size->height = size->min_height = size->max_height = height;
+  XSetWMNormalHints(display, window, size);
+  XFree(size);
+  // Motif hints, as window managers read them: flags = decorations given, decorations = none.
+  const long noDecorations[5] = {2, 0, 0, 0, 0};
+  Atom motif = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+  XChangeProperty(display, window, motif, motif, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(noDecorations), 5);
   XSelectInput(display, window, ExposureMask);
   XMapRaised(display, window);
   GC gc = XCreateGC(display, window, 0, nullptr);

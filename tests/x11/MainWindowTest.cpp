@@ -6,7 +6,9 @@
 #include "preferences/PreferencesModule.h"
 #include "preferences/ResetPreferencesContainerControl.h"
 #include "tests/support/AppFixture.h"
+#include "tests/support/Desktop.h"
 #include "tests/support/EventWait.h"
+#include "tests/support/WindowInfo.h"
 #include "tests/support/x11_env.h"
 
 #include <gtest/gtest.h>
@@ -538,32 +540,6 @@ TEST_F(SettingsWindow, OKOrReturnHidesTheWindowWhichComesBackAsItWas) {
   }
 }
 
-TEST_F(SettingsWindow, OpensAtItsStoredPlaceEachCoordinateOnItsOwn) {
-  auto unplaced = shown();
-  const int defaultLeft = unplaced->Left(), defaultTop = unplaced->Top();
-  struct Case {
-    int left, top;
-    int expectedLeft, expectedTop;
-  };
-  const std::vector<Case> cases = {
-      {150, 120, 150, 120},
-      {-1, 200, defaultLeft, 200},
-      {300, -1, 300, defaultTop},
-      {-5, -7, defaultLeft, defaultTop},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.left) + "," + std::to_string(c.top));
-    closeWindow();
-    prefs::mainWindowLeft_ = c.left;
-    prefs::mainWindowTop_ = c.top;
-    auto window = shown();
-    EXPECT_EQ(window->Left(), c.expectedLeft);
-    EXPECT_EQ(window->Top(), c.expectedTop);
-    EXPECT_EQ(prefs::mainWindowLeft_, c.left);
-    EXPECT_EQ(prefs::mainWindowTop_, c.top);
-  }
-}
-
 TEST_F(SettingsWindow, OpenAppliesZeroAndLeavesANegativeCoordinateAlone) {
   struct Case {
     int left, top;
@@ -574,6 +550,9 @@ TEST_F(SettingsWindow, OpenAppliesZeroAndLeavesANegativeCoordinateAlone) {
       {-1, 0, 300, 0},
       {0, 0, 0, 0},
       {-1, -1, 300, 300},
+      {1280, 0, 300, 300},
+      {0, 800, 300, 300},
+      {1279, 799, 1279, 799},
   };
   auto window = MainWindow();
   for (const auto& c : cases) {
@@ -588,18 +567,103 @@ TEST_F(SettingsWindow, OpenAppliesZeroAndLeavesANegativeCoordinateAlone) {
   }
 }
 
-TEST_F(SettingsWindow, MovingTheWindowStoresItsPlaceWhichAHideKeeps) {
+// On a bare X server and under a window manager with a compositor, which places the window itself
+// and frames it; on a loaded machine they can take their time.
+constexpr std::chrono::seconds kGenerous{30};
+
+class SettingsWindowOnDesktop : public SettingsWindow, public ::testing::WithParamInterface<testsupport::Desktop> {
+protected:
+  void SetUp() override {
+    desktop = std::make_unique<testsupport::DesktopServices>(xserver(), GetParam());
+    SettingsWindow::SetUp();
+  }
+  void TearDown() override {
+    SettingsWindow::TearDown();
+    desktop.reset();
+  }
+
+  struct Point {
+    int x, y;
+    bool operator==(const Point&) const = default;
+  };
+  // The window's place (Left, Top) once the toolkit agrees with the X server on it: where what
+  // holds the window on the screen, its frame under a window manager, stands.
+  static Point placeOnceSettled(const std::shared_ptr<class MainWindow>& window) {
+    const std::string id = xserver().windowsNamed("^Screen Reel$").front();
+    Point place{};
+    testsupport::waitProcessingEvents(
+        [&] {
+          auto frame = testsupport::framePlace(xserver(), id);
+          place = {window->Left(), window->Top()};
+          return frame && frame->left == place.x && frame->top == place.y;
+        },
+        kGenerous);
+    return place;
+  }
+
+  std::unique_ptr<testsupport::DesktopServices> desktop;
+};
+
+INSTANTIATE_TEST_SUITE_P(Desktops, SettingsWindowOnDesktop,
+                         ::testing::Values(testsupport::Desktop::Bare, testsupport::Desktop::OpenboxPicom),
+                         [](const auto& info) { return testsupport::desktopName(info.param); });
+
+TEST_P(SettingsWindowOnDesktop, OpensAtItsStoredPlaceEachCoordinateOnItsOwnWhenItLiesOnTheScreen) {
+  const auto defaultPlace = placeOnceSettled(shown());
+  struct Case {
+    int left, top;
+    Point expected;
+  };
+  const std::vector<Case> cases = {
+      {150, 120, {150, 120}},
+      {-1, 200, {defaultPlace.x, 200}},
+      {300, -1, {300, defaultPlace.y}},
+      {-5, -7, defaultPlace},
+      // Where no screen is (after a monitor was unplugged): the window opens where it can be seen.
+      {3000, 2000, defaultPlace},
+      {3000, 120, defaultPlace},
+      {-1, 2000, defaultPlace},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.left) + "," + std::to_string(c.top));
+    closeWindow();
+    prefs::mainWindowLeft_ = c.left;
+    prefs::mainWindowTop_ = c.top;
+    auto window = shown();
+    EXPECT_TRUE(testsupport::waitProcessingEvents([&] { return placeOnceSettled(window) == c.expected; }, kGenerous))
+        << placeOnceSettled(window).x << "," << placeOnceSettled(window).y;
+    EXPECT_EQ(prefs::mainWindowLeft_, c.left);
+    EXPECT_EQ(prefs::mainWindowTop_, c.top);
+  }
+}
+
+TEST_P(SettingsWindowOnDesktop, OnlyTheUsersMoveStoresItsPlaceWhichAHideKeeps) {
   auto window = shown();
   const std::string id = xserver().windowsNamed("^Screen Reel$").front();
-  xserver().xdotool({"windowmove", "--sync", id, "333", "222"});
-  EXPECT_TRUE(testsupport::waitProcessingEvents([] {
-    return prefs::mainWindowLeft_ == 333 && prefs::mainWindowTop_ == 222;
-  })) << prefs::mainWindowLeft_
-      << "," << prefs::mainWindowTop_;
+  // Where the window manager, if any, put the window is nobody's move.
+  ASSERT_TRUE(testsupport::waitProcessingEvents(
+      [&] {
+        auto frame = testsupport::framePlace(xserver(), id);
+        return frame && frame->left == window->Left() && frame->top == window->Top();
+      },
+      kGenerous));
+  EXPECT_EQ(prefs::mainWindowLeft_, -1);
+  EXPECT_EQ(prefs::mainWindowTop_, -1);
+  ASSERT_TRUE(testsupport::moveAsTheUser(xserver(), id, 333, 222));
+  EXPECT_TRUE(testsupport::waitProcessingEvents(
+      [] { return prefs::mainWindowLeft_ == 333 && prefs::mainWindowTop_ == 222; }, kGenerous))
+      << prefs::mainWindowLeft_ << "," << prefs::mainWindowTop_;
   click(*window->OKPushButton(), 25, 10);
-  ASSERT_TRUE(testsupport::waitProcessingEvents([] { return !mapped(); }));
+  ASSERT_TRUE(testsupport::waitProcessingEvents([] { return !mapped(); }, kGenerous));
   MainWindow()->Show();
-  ASSERT_TRUE(testsupport::waitProcessingEvents([] { return mapped(); }));
+  ASSERT_TRUE(testsupport::waitProcessingEvents([] { return mapped(); }, kGenerous));
+  EXPECT_TRUE(testsupport::waitProcessingEvents(
+      [&] {
+        auto frame = testsupport::framePlace(xserver(), id);
+        return frame && frame->left == 333 && frame->top == 222;
+      },
+      kGenerous))
+      << "not back where it was";
   EXPECT_EQ(window->Left(), 333);
   EXPECT_EQ(window->Top(), 222);
   EXPECT_EQ(prefs::mainWindowLeft_, 333);

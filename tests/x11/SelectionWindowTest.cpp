@@ -1,5 +1,6 @@
-// Region selection on a real X server (no window manager, no compositor): the handlers' arithmetic,
-// the read-out's texts and places, the overlay's look, and a selection made with the real pointer.
+// Region selection on a real X server: the handlers' arithmetic, the read-out's texts and places, the
+// overlay's look (no window manager, no compositor), and the read-out and a selection made with the
+// real pointer, also under a window manager with a compositor.
 #include "framework/Dispatch.h"
 #include "framework/Graphics.h"
 #include "framework/Rectangle.h"
@@ -7,7 +8,10 @@
 #include "recording/RegionWindow.h"
 #include "recording/SelectionWindow.h"
 #include "tests/support/AppFixture.h"
+#include "tests/support/Desktop.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/ScreenPixels.h"
+#include "tests/support/WindowInfo.h"
 #include "tests/support/x11_env.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +20,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -27,7 +32,10 @@ using testsupport::xserver;
 
 struct Point {
   int x, y;
+  bool operator==(const Point&) const = default;
 };
+
+std::ostream& operator<<(std::ostream& out, const Point& p) { return out << p.x << "," << p.y; }
 
 struct Region {
   int left, top, width, height;
@@ -235,7 +243,76 @@ TEST_F(Selection, WithACompositorTheOverlayLeavesTheBlendingToIt) {
   XCloseDisplay(compositor);
 }
 
-TEST_F(Selection, ReadOutDrawsItsTitleWhereNoWindowManagerDoes) {
+// The read-out and the real pointer on a bare X server and under a window manager with a
+// compositor: the read-out shows wherever the program places it and never takes the pointer.
+// A window manager and a compositor at work on a loaded machine can take their time.
+constexpr std::chrono::seconds kGenerous{30};
+
+class SelectionOnDesktop : public Selection, public ::testing::WithParamInterface<testsupport::Desktop> {
+protected:
+  void SetUp() override {
+    desktop = std::make_unique<testsupport::DesktopServices>(xserver(), GetParam());
+    Selection::SetUp();
+  }
+  void TearDown() override {
+    Selection::TearDown();
+    desktop.reset();
+  }
+
+  // The program's windows on the screen, found by their titles.
+  static std::vector<std::string> shownNamed(const std::string& pattern) {
+    auto ids =
+        xserver().xdotool({"search", "--all", "--onlyvisible", "--pid", std::to_string(::getpid()), "--name", pattern});
+    std::vector<std::string> found;
+    std::istringstream lines(ids.output);
+    for (std::string id; std::getline(lines, id);)
+      if (!id.empty()) found.push_back(id);
+    return found;
+  }
+  // The overlay's window, when it is on the screen.
+  static std::optional<std::string> overlay() {
+    for (auto& id : shownNamed(".*")) {
+      auto place = testsupport::windowPlace(xserver(), id);
+      if (place && place->width == xserver().width() && place->height == xserver().height()) return id;
+    }
+    return std::nullopt;
+  }
+  static bool overlayShown() { return overlay().has_value(); }
+  // Whether the read-out shows `title` above the overlay with its top-left corner at (left, top).
+  static bool readOutShows(const std::string& title, int left, int top) {
+    auto below = overlay();
+    for (auto& id : shownNamed("^" + title + "$")) {
+      auto place = testsupport::windowPlace(xserver(), id);
+      if (below && place && place->left == left && place->top == top &&
+          testsupport::stackedAbove(xserver(), id, *below))
+        return true;
+    }
+    return false;
+  }
+
+  // Shows the overlay modally, as App::startRecording does, while `user` acts on it from another
+  // thread with real input. Should the overlay miss the user's release, a click far from everything
+  // ends the selection, so that the test goes on to report what went wrong.
+  static void selectWhile(const std::function<void()>& user) {
+    std::atomic<bool> ended{false};
+    std::thread acting([&] {
+      user();
+      if (!waitUntil([&] { return ended.load(); }, kGenerous))
+        xserver().xdotool({"mousemove", "900", "700", "click", "1"});
+    });
+    SelectionWindow()->ShowModal();
+    ended = true;
+    acting.join();
+  }
+
+  std::unique_ptr<testsupport::DesktopServices> desktop;
+};
+
+INSTANTIATE_TEST_SUITE_P(Desktops, SelectionOnDesktop,
+                         ::testing::Values(testsupport::Desktop::Bare, testsupport::Desktop::OpenboxPicom),
+                         [](const auto& info) { return testsupport::desktopName(info.param); });
+
+TEST_P(SelectionOnDesktop, ReadOutDrawsItsOwnTitleExactlyWhereTheProgramPlacesIt) {
   auto& x = xserver();
   x.paintRoot("#3366cc");
   auto window = SelectionWindow();
@@ -243,7 +320,17 @@ TEST_F(Selection, ReadOutDrawsItsTitleWhereNoWindowManagerDoes) {
   window->Event_MouseEnter();
   auto readOut = RegionWindow();
   const int left = readOut->Left(), top = readOut->Top(), width = readOut->Width();
+  ASSERT_EQ((Point{left, top}), (Point{410, 290}));
   ASSERT_EQ(readOut->Height(), 0);
+  std::vector<std::string> shown;
+  ASSERT_TRUE(
+      testsupport::waitProcessingEvents([&] { return !(shown = shownNamed("^X: 400 Y: 300$")).empty(); }, kGenerous))
+      << "the read-out is not on the screen";
+  auto place = testsupport::windowPlace(x, shown.front());
+  ASSERT_TRUE(place);
+  EXPECT_EQ((Point{place->left, place->top}), (Point{left, top}));
+  EXPECT_EQ(place->width, width);
+  EXPECT_GT(place->height, 0);
   // A light strip across the read-out's width with dark text in it.
   auto strip = [&] { return testsupport::screenArea(x, left, top, width, 12); };
   auto drawn = [&] {
@@ -256,44 +343,65 @@ TEST_F(Selection, ReadOutDrawsItsTitleWhereNoWindowManagerDoes) {
     }
     return !pixels.empty() && light > static_cast<int>(pixels.size()) / 2 && dark > 5;
   };
-  EXPECT_TRUE(waitWhilePumping(drawn));
+  EXPECT_TRUE(testsupport::waitProcessingEvents(drawn, kGenerous));
 }
 
-// The real pointer drives the overlay through the modal wait, as App::startRecording shows it.
-TEST_F(Selection, RealPointerDragSelectsTheRegionAndClosesBothWindows) {
+// The real pointer drives the overlay through the modal wait, as App::startRecording shows it. A
+// quick move puts the pointer where the read-out stood: the overlay still gets the move, and the
+// press there.
+TEST_P(SelectionOnDesktop, RealPointerDragSelectsTheRegionAndClosesBothWindows) {
   auto& x = xserver();
-  const std::string pid = std::to_string(::getpid());
-  auto overlayShown = [&] {
-    auto ids = x.xdotool({"search", "--onlyvisible", "--pid", pid});
-    std::istringstream lines(ids.output);
-    for (std::string id; std::getline(lines, id);) {
-      if (!id.empty() && x.xdotool({"getwindowgeometry", id}).output.find("1280x800") != std::string::npos) return true;
-    }
-    return false;
-  };
-  std::atomic<bool> shown{false}, pointerReadOut{false}, dragReadOut{false};
-  std::thread user([&] {
-    shown = waitUntil(overlayShown);
+  std::atomic<bool> shown{false}, pointerReadOut{false}, jumpReadOut{false}, dragReadOut{false};
+  selectWhile([&] {
+    shown = waitUntil(overlayShown, kGenerous);
     // No key ends the selection.
     x.xdotool({"key", "Escape"});
     x.xdotool({"mousemove", "300", "250"});
     x.xdotool({"mousemove", "200", "150"});
-    pointerReadOut = waitUntil([&] { return !x.windowsNamed("^X: 200 Y: 150$").empty(); });
+    pointerReadOut = waitUntil([&] { return readOutShows("X: 200 Y: 150", 210, 140); }, kGenerous);
+    // Into the read-out's place: right of the pointer, level with it.
+    x.xdotool({"mousemove", "250", "150"});
+    jumpReadOut = waitUntil([&] { return readOutShows("X: 250 Y: 150", 260, 140); }, kGenerous);
     x.xdotool({"mousedown", "1"});
     x.xdotool({"mousemove", "350", "300"});
     x.xdotool({"mousemove", "500", "400"});
-    dragReadOut = waitUntil([&] { return !x.windowsNamed("^X: 200 \\+ 300 = 500 Y: 150 \\+ 250 = 400$").empty(); });
+    dragReadOut =
+        waitUntil([&] { return readOutShows("X: 250 \\+ 250 = 500 Y: 150 \\+ 250 = 400", 510, 390); }, kGenerous);
     x.xdotool({"mouseup", "1"});
   });
-  SelectionWindow()->ShowModal();
-  user.join();
   EXPECT_TRUE(shown);
   EXPECT_TRUE(pointerReadOut) << "the read-out did not show the pointer position";
+  EXPECT_TRUE(jumpReadOut) << "the overlay missed the move onto the read-out's place";
   EXPECT_TRUE(dragReadOut) << "the read-out did not show the dragged region";
-  EXPECT_EQ(region(), (Region{200, 150, 300, 250}));
+  EXPECT_EQ(region(), (Region{250, 150, 250, 250}));
   EXPECT_FALSE(openWindow("SelectionWindow"));
   EXPECT_FALSE(openWindow("RegionWindow"));
-  EXPECT_TRUE(waitWhilePumping([&] { return !overlayShown() && x.windowsNamed("^X: ").empty(); }));
+  EXPECT_TRUE(
+      testsupport::waitProcessingEvents([&] { return !overlayShown() && x.windowsNamed("^X: ").empty(); }, kGenerous));
+}
+
+// The read-out shows, still blank, as soon as the pointer enters the overlay: a press at once,
+// where it stands before any move, belongs to the overlay all the same.
+TEST_P(SelectionOnDesktop, APressBeforeAnyMoveEndsTheSelection) {
+  auto& x = xserver();
+  x.xdotool({"mousemove", "--sync", "20", "8"});
+  std::atomic<bool> shown{false}, readOutShown{false};
+  selectWhile([&] {
+    shown = waitUntil(overlayShown, kGenerous);
+    readOutShown = waitUntil(
+        [&] {
+          for (auto& id : shownNamed(".*")) {
+            auto place = testsupport::windowPlace(x, id);
+            if (place && place->width < x.width()) return true;
+          }
+          return false;
+        },
+        kGenerous);
+    x.xdotool({"click", "1"});
+  });
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(readOutShown) << "the read-out did not show on entering the overlay";
+  EXPECT_EQ(region(), (Region{20 - 160, 8 - 120, 320, 240})) << "the press did not reach the overlay";
 }
 
 }  // namespace
