@@ -1,5 +1,7 @@
 #include "framework/x11/X11Display.h"
 
+#include "framework/qt/QuitState.h"
+
 #include <QGuiApplication>
 #include <QWidget>
 
@@ -9,6 +11,8 @@
 namespace fw::detail {
 
 Display* toolkitDisplay() {
+  // Once the connection is gone every request would end in the I/O error handler.
+  if (displayLost()) return nullptr;
   auto* app = qGuiApp;
   if (!app || QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
   auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>();
