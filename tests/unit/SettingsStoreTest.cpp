@@ -7,6 +7,7 @@
 #include "tests/support/AppFixture.h"
 #include "tests/support/FileFailures.h"
 #include "tests/support/Process.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -27,32 +28,8 @@ namespace {
 
 namespace store = CommonPreferencesModule;
 namespace prefs = PreferencesModule;
-
-// Sets an environment variable for the scope and puts the old value back afterwards.
-class ScopedEnv {
-public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    ::setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      ::setenv(name_, old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-
-private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
-std::set<std::string> entriesOf(const std::string& folder) {
-  std::set<std::string> names;
-  for (auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename().string());
-  return names;
-}
+using testsupport::entriesOf;
+using testsupport::ScopedEnv;
 
 struct Values {
   std::int32_t left, top, framesPerSecond;

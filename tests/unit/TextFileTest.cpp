@@ -3,6 +3,7 @@
 #include "framework/TextInputStream.h"
 #include "framework/TextOutputStream.h"
 #include "tests/support/Process.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,9 @@
 
 namespace {
 
+using testsupport::entriesOf;
 using testsupport::readFile;
+using testsupport::ScopedEnv;
 using testsupport::TempDir;
 using testsupport::writeFile;
 
@@ -24,12 +27,6 @@ std::vector<std::string> readLines(const std::string& path) {
   std::vector<std::string> lines;
   while (stream && !stream->EndOfFile()) lines.push_back(stream->ReadLine());
   return lines;
-}
-
-std::set<std::string> entriesOf(const std::string& folder) {
-  std::set<std::string> names;
-  for (auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename().string());
-  return names;
 }
 
 TEST(TextFile, LinesComeBackExactlyAsWritten) {
@@ -113,26 +110,6 @@ TEST(TextFile, CreatorCodeSetWhileReplacingStaysWithTheNewFile) {
   elsewhere->setMacCreator("SRel");
   EXPECT_EQ(elsewhere->MacCreator(), "");
 }
-
-class ScopedEnv {
-public:
-  ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    set(value);
-  }
-  ~ScopedEnv() { set(old_); }
-
-private:
-  void set(const std::optional<std::string>& value) {
-    if (value) {
-      ::setenv(name_, value->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 TEST(SpecialFolders, ConfigurationFolderFollowsXdgConfigHomeAndIsMadeWhenMissing) {
   TempDir dir;
