@@ -23,8 +23,9 @@ int startXvfb(int width, int height, std::string& display) {
   int fds[2];
   if (::pipe(fds) != 0) throw std::runtime_error("pipe");
   std::string geometry = std::to_string(width) + "x" + std::to_string(height) + "x24";
+  // No key repeat: a key held while the server is busy must not type itself again.
   std::vector<std::string> argv = {"Xvfb", "-displayfd", "3", "-screen", "0", geometry, "-nolisten", "tcp",
-                                   "-noreset", "+extension", "MIT-SHM", "-ac"};
+                                   "-noreset", "+extension", "MIT-SHM", "-ac", "-r"};
   std::vector<char*> args;
   for (auto& a : argv) args.push_back(a.data());
   args.push_back(nullptr);

@@ -12,7 +12,7 @@ namespace testsupport {
 
 class XServer {
 public:
-  // Starts Xvfb on a free display with one screen of the given size and depth 24.
+  // Starts Xvfb on a free display with one screen of the given size and depth 24, without key repeat.
   explicit XServer(int width = 1280, int height = 800);
   ~XServer();
   XServer(const XServer&) = delete;
