@@ -5,6 +5,7 @@
 #include "framework/Errors.h"
 #include "framework/qt/MainThread.h"
 #include "framework/qt/WindowMarks.h"
+#include "framework/x11/StartupNotification.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -192,6 +193,7 @@ void ensureToolkit(Platform platform) {
 
 int runApplication(int argc, char** argv, const std::function<std::unique_ptr<Application>()>& create,
                    const RunOptions& options) {
+  const std::string startupId = detail::takeStartupId();
   if (options.platform == Platform::X11) {
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
@@ -213,9 +215,10 @@ int runApplication(int argc, char** argv, const std::function<std::unique_ptr<Ap
   std::unique_ptr<Application> app;
   if (!guarded([&] { app = create(); }) || !app) return 1;
   registerApplication(app.get());
-  QTimer::singleShot(0, &toolkit, [&app] {
+  QTimer::singleShot(0, &toolkit, [&app, &startupId] {
     guarded([&app] { app->Event_Open(); });
     if (gSignalNotifier) gSignalNotifier->setEnabled(true);
+    detail::announceStartupFinished(startupId);
   });
   int status = toolkit.exec();
   // Windows and objects of the program go before the toolkit does.

@@ -74,6 +74,8 @@ struct RunOptions {
 
 // Builds the toolkit, creates the application through `create`, registers it, runs the event loop
 // and returns the exit status. With no reachable X display it prints one line and returns 1.
+// Once Event_Open has returned, a launcher that follows the program's start-up (freedesktop.org
+// start-up notification, DESKTOP_STARTUP_ID) is told that start-up has finished.
 int runApplication(int argc, char** argv, const std::function<std::unique_ptr<Application>()>& create,
                    const RunOptions& options = {});
 

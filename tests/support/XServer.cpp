@@ -118,7 +118,8 @@ std::optional<XServer::Rect> XServer::dockedTrayIcon() const {
     if (indent <= panelIndent) break;
     std::smatch match;
     if (line.find("\": (") == std::string::npos || !std::regex_search(line, match, geometry)) continue;
-    return Rect{std::stoi(match[3]), std::stoi(match[4]), std::stoi(match[1]), std::stoi(match[2])};
+    return Rect{std::stoi(match[3]), std::stoi(match[4]), std::stoi(match[1]), std::stoi(match[2]),
+                std::stoul(line.substr(indent), nullptr, 16)};
   }
   return std::nullopt;
 }

@@ -34,6 +34,7 @@ public:
   // Global screen pixels of the first icon docked in the tray host's panel, if any.
   struct Rect {
     int x = 0, y = 0, width = 0, height = 0;
+    unsigned long window = 0;  // the icon's own X window
   };
   std::optional<Rect> dockedTrayIcon() const;
 
