@@ -1,6 +1,7 @@
 // The real program and its global hot keys on an X server where another program got there first.
 #include "tests/support/KeyGrab.h"
 #include "tests/support/Process.h"
+#include "tests/support/Recorder.h"
 #include "tests/support/StartupWatch.h"
 #include "tests/support/XServer.h"
 
@@ -18,10 +19,7 @@ TEST(ProgramHotKeys, AStopKeyHeldByAnotherProgramIsReportedAndTheProgramRunsOnWi
   testsupport::KeyGrab other(x, "Escape");
   testsupport::TempDir home;
   testsupport::StartupWatch watch(x);
-  testsupport::Process recorder({RECORDER_EXECUTABLE}, {{"DISPLAY", x.display()},
-                                                        {"HOME", home.path()},
-                                                        {"XDG_CONFIG_HOME", home.file(".config")},
-                                                        watch.environment()});
+  testsupport::Process recorder({RECORDER_EXECUTABLE}, testsupport::programEnvironment(x, home, watch));
   // The report comes during start-up, which finishes once it has been answered.
   ASSERT_TRUE(testsupport::waitUntil([&] { return !x.messageBoxes().empty(); }, 90s)) << "no report";
   watch.mark("_TEST_REPORT_SHOWN");

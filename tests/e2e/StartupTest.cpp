@@ -2,6 +2,7 @@
 // SIGTERM, and refuses to run without a display.
 #include "tests/support/KeyGrab.h"
 #include "tests/support/Process.h"
+#include "tests/support/Recorder.h"
 #include "tests/support/StartupWatch.h"
 #include "tests/support/XServer.h"
 
@@ -28,10 +29,7 @@ TEST(Startup, SigtermQuitsCleanlyWithStatusZero) {
   x.startTray();
   testsupport::TempDir home;
   StartupWatch watch(x);
-  Process recorder({RECORDER_EXECUTABLE}, {{"DISPLAY", x.display()},
-                                           {"HOME", home.path()},
-                                           {"XDG_CONFIG_HOME", home.file(".config")},
-                                           watch.environment()});
+  Process recorder({RECORDER_EXECUTABLE}, testsupport::programEnvironment(x, home, watch));
   // Running, with its start-up finished.
   ASSERT_TRUE(watch.waitUntilFinished()) << "start-up did not finish";
   ASSERT_TRUE(recorder.running());
@@ -48,10 +46,7 @@ TEST(Startup, TellsTheLauncherOnceWhenTheStatusItemAndTheHotKeysAreThere) {
   x.startTray();
   testsupport::TempDir home;
   StartupWatch watch(x);
-  Process recorder({RECORDER_EXECUTABLE}, {{"DISPLAY", x.display()},
-                                           {"HOME", home.path()},
-                                           {"XDG_CONFIG_HOME", home.file(".config")},
-                                           watch.environment()});
+  Process recorder({RECORDER_EXECUTABLE}, testsupport::programEnvironment(x, home, watch));
   ASSERT_TRUE(watch.waitUntilFinished()) << "start-up did not finish";
   EXPECT_FALSE(testsupport::keyIsFree(x, "Return")) << "the start key is not held";
   EXPECT_FALSE(testsupport::keyIsFree(x, "Escape")) << "the stop key is not held";

@@ -147,6 +147,14 @@ bool RecorderSession::waitForMovie(int number, std::chrono::milliseconds limit) 
       limit);
 }
 
+std::map<std::string, std::string> programEnvironment(const XServer& server, const TempDir& home,
+                                                      const StartupWatch& watch) {
+  return {{"DISPLAY", server.display()},
+          {"HOME", home.path()},
+          {"XDG_CONFIG_HOME", home.file(".config")},
+          watch.environment()};
+}
+
 std::optional<MovieInfo> probeMovie(const std::string& path) {
   auto result = run({"ffprobe", "-v", "error", "-select_streams", "v:0", "-count_frames", "-show_entries",
                      "stream=codec_name,width,height,r_frame_rate,nb_read_frames", "-of", "default=noprint_wrappers=1",

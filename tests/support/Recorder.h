@@ -3,6 +3,7 @@
 // home: what the end-to-end tests drive with real input and signals.
 
 #include "tests/support/Process.h"
+#include "tests/support/StartupWatch.h"
 #include "tests/support/XServer.h"
 
 #include <map>
@@ -75,6 +76,11 @@ private:
   // double click, which opens no menu.
   mutable int clickSide_ = 1;
 };
+
+// The environment of the program started by a test on `server`: `home` as its home folder, its
+// settings in home/.config, and the launcher's id that `watch` follows.
+std::map<std::string, std::string> programEnvironment(const XServer& server, const TempDir& home,
+                                                      const StartupWatch& watch);
 
 // ffprobe's view of the movie's video stream (frames counted by decoding).
 std::optional<MovieInfo> probeMovie(const std::string& path);
