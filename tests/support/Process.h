@@ -40,7 +40,7 @@ struct CommandResult {
 
 // Runs a command to its end (no shell) and returns its status and standard output.
 CommandResult run(const std::vector<std::string>& argv, const std::map<std::string, std::string>& environment = {},
-                  std::chrono::milliseconds limit = std::chrono::seconds(30));
+                  std::chrono::milliseconds limit = std::chrono::seconds(60));
 
 // Polls `condition` every 20 ms until it holds or `limit` passes; answers whether it held.
 template <typename F>

@@ -1,6 +1,7 @@
 #include "tests/support/XServer.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -93,6 +94,17 @@ CommandResult XServer::xdotool(std::vector<std::string> arguments) const {
   return x(arguments);
 }
 
+void XServer::movePointer(int x, int y) const {
+  Display* connection = XOpenDisplay(display_.c_str());
+  if (!connection) throw std::runtime_error("cannot reach " + display_);
+  ::Window root = None, child = None;
+  int atX = -1, atY = -1, inX = 0, inY = 0;
+  unsigned mask = 0;
+  XQueryPointer(connection, DefaultRootWindow(connection), &root, &child, &atX, &atY, &inX, &inY, &mask);
+  XCloseDisplay(connection);
+  if (atX != x || atY != y) xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+}
+
 void XServer::startTray() {
   tray_ = std::make_unique<Process>(
       std::vector<std::string>{"trayer", "--edge", "bottom", "--align", "left", "--widthtype", "request",
@@ -122,6 +134,21 @@ std::optional<XServer::Rect> XServer::dockedTrayIcon() const {
                 std::stoul(line.substr(indent), nullptr, 16)};
   }
   return std::nullopt;
+}
+
+std::optional<XServer::Rect> XServer::topWindowAt(int x, int y) const {
+  Display* connection = XOpenDisplay(display_.c_str());
+  if (!connection) return std::nullopt;
+  std::optional<Rect> found;
+  ::Window root = DefaultRootWindow(connection), child = None, ignored = None;
+  int atX = 0, atY = 0, left = 0, top = 0;
+  unsigned width = 0, height = 0, border = 0, depth = 0;
+  if (XTranslateCoordinates(connection, root, root, x, y, &atX, &atY, &child) && child != None &&
+      XGetGeometry(connection, child, &ignored, &left, &top, &width, &height, &border, &depth)) {
+    found = Rect{left, top, static_cast<int>(width), static_cast<int>(height), child};
+  }
+  XCloseDisplay(connection);
+  return found;
 }
 
 std::vector<std::string> XServer::windowsNamed(const std::string& pattern) const {
@@ -173,6 +200,18 @@ std::optional<std::string> XServer::answerMessageBox(std::chrono::milliseconds l
       },
       std::chrono::seconds(5));
   return box.text;
+}
+
+std::uint32_t XServer::rootPixel(int x, int y) const {
+  Display* connection = XOpenDisplay(display_.c_str());
+  if (!connection) return 0xFFFFFFFF;
+  std::uint32_t rgb = 0xFFFFFFFF;
+  if (XImage* image = XGetImage(connection, DefaultRootWindow(connection), x, y, 1, 1, AllPlanes, ZPixmap)) {
+    rgb = static_cast<std::uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFF;
+    XDestroyImage(image);
+  }
+  XCloseDisplay(connection);
+  return rgb;
 }
 
 void XServer::paintRoot(const std::string& colour) const { x({"xsetroot", "-solid", colour}); }
