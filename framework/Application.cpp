@@ -4,6 +4,7 @@
 #include "framework/Dispatch.h"
 #include "framework/Errors.h"
 #include "framework/qt/MainThread.h"
+#include "framework/qt/Toolkit.h"
 #include "framework/qt/WindowMarks.h"
 #include "framework/x11/StartupNotification.h"
 
@@ -187,7 +188,7 @@ void ensureToolkit(Platform platform) {
   static int argc = 1;
   static char name[] = "recorder";
   static char* argv[] = {name, nullptr};
-  auto* app = new QApplication(argc, argv);
+  auto* app = new detail::Toolkit(argc, argv);
   app->setQuitOnLastWindowClosed(false);
 }
 
@@ -205,7 +206,7 @@ int runApplication(int argc, char** argv, const std::function<std::unique_ptr<Ap
     XCloseDisplay(display);
   }
   prepareToolkitEnvironment(options.platform);
-  QApplication toolkit(argc, argv);
+  detail::Toolkit toolkit(argc, argv);
   toolkit.setQuitOnLastWindowClosed(false);
   QApplication::setApplicationName(QString::fromUtf8(bundle::kApplicationName));
   QApplication::setApplicationVersion(

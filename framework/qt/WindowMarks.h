@@ -1,5 +1,5 @@
 #pragma once
-// Private to the framework: marks on the toolkit's top-level widgets.
+// Private to the framework: marks on the toolkit's top-level widgets and menus.
 
 namespace fw::detail {
 
@@ -9,5 +9,8 @@ inline constexpr const char* kApplicationWindowProperty = "fwApplicationWindow";
 
 // Set (true) on a window's top-level widget while a modal wait on it runs.
 inline constexpr const char* kModalWindowProperty = "fwModalWindow";
+
+// Set (true) on the status item's menu: it stays open when the application becomes inactive.
+inline constexpr const char* kStatusMenuProperty = "fwStatusMenu";
 
 }  // namespace fw::detail

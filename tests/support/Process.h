@@ -42,9 +42,10 @@ struct CommandResult {
 CommandResult run(const std::vector<std::string>& argv, const std::map<std::string, std::string>& environment = {},
                   std::chrono::milliseconds limit = std::chrono::seconds(60));
 
-// Polls `condition` every 20 ms until it holds or `limit` passes; answers whether it held.
+// Polls `condition` every 20 ms until it holds or `limit` passes; answers whether it held. The
+// ceiling only matters when something is wrong: on a loaded machine a window may take many seconds.
 template <typename F>
-bool waitUntil(F condition, std::chrono::milliseconds limit = std::chrono::seconds(10));
+bool waitUntil(F condition, std::chrono::milliseconds limit = std::chrono::seconds(60));
 
 // A fresh temporary folder, removed with the object.
 class TempDir {

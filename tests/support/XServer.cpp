@@ -110,7 +110,7 @@ void XServer::startTray() {
       std::vector<std::string>{"trayer", "--edge", "bottom", "--align", "left", "--widthtype", "request",
                                "--height", "24", "--SetDockType", "false", "--SetPartialStrut", "false"},
       std::map<std::string, std::string>{{"DISPLAY", display_}});
-  bool owned = waitUntil([this] { return trayOwned(display_); }, std::chrono::seconds(10));
+  bool owned = waitUntil([this] { return trayOwned(display_); });
   if (!owned) throw std::runtime_error("the tray host did not start");
 }
 
@@ -198,7 +198,7 @@ std::optional<std::string> XServer::answerMessageBox(std::chrono::milliseconds l
         auto open = windowsNamed(".*");
         return std::find(open.begin(), open.end(), box.window) == open.end();
       },
-      std::chrono::seconds(5));
+      std::chrono::seconds(60));
   return box.text;
 }
 

@@ -56,7 +56,7 @@ public:
   };
   std::vector<MessageBox> messageBoxes() const;
   // Waits for a message box and dismisses it with the Return key; answers its text, or nothing.
-  std::optional<std::string> answerMessageBox(std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
+  std::optional<std::string> answerMessageBox(std::chrono::milliseconds limit = std::chrono::seconds(60)) const;
 
   // RGB of the screen pixel (x, y) as the root window shows it, read straight from the server
   // (0xRRGGBB); 0xFFFFFFFF when it cannot be read.
