@@ -9,10 +9,10 @@
 namespace fw::detail {
 
 bool Toolkit::notify(QObject* receiver, QEvent* event) {
-  QWidget* popup = activePopupWidget();
-  if (event->type() == QEvent::ApplicationDeactivate && popup && popup->property(kStatusMenuProperty).toBool()) {
+  if (event->type() == QEvent::ApplicationDeactivate) {
+    QWidget* popup = activePopupWidget();
     // Delivered as any other event is, without the closing of the popups that QApplication adds.
-    return QGuiApplication::notify(receiver, event);
+    if (popup && popup->property(kStatusMenuProperty).toBool()) return QGuiApplication::notify(receiver, event);
   }
   return QApplication::notify(receiver, event);
 }
