@@ -55,8 +55,8 @@ TEST_F(Recording, AWholeRecordingWritesTheDraggedRegionAtTheFrameRate) {
 
   ASSERT_NO_FATAL_FAILURE(selectRegion(110, 110, 430, 350));
   std::this_thread::sleep_for(2500ms);  // the length of the recording
-  auto beforeStop = std::chrono::steady_clock::now();
-  ASSERT_TRUE(session->chooseStatusMenuEntry(4)) << "the status menu did not open";
+  std::chrono::steady_clock::time_point beforeStop;
+  ASSERT_TRUE(session->chooseStatusMenuEntry(4, "3", &beforeStop)) << "the status menu did not open";
   auto leftRed = session->lampSeen({Lamp::Yellow, Lamp::Green});
   ASSERT_TRUE(leftRed) << "still red after the stop";
   ASSERT_TRUE(session->waitForMovie(1));

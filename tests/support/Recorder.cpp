@@ -96,8 +96,10 @@ bool RecorderSession::handledEarlierInput() const {
   return waitUntil([&] { return !statusMenuShown(); }, 60s);
 }
 
-bool RecorderSession::chooseStatusMenuEntry(int position, const std::string& button) const {
+bool RecorderSession::chooseStatusMenuEntry(int position, const std::string& button,
+                                            std::chrono::steady_clock::time_point* beforeKeys) const {
   if (!openStatusMenu(button)) return false;
+  if (beforeKeys) *beforeKeys = std::chrono::steady_clock::now();
   std::vector<std::string> keys = {"key", "--delay", "50"};
   for (int i = 0; i < position; ++i) keys.push_back("Down");
   keys.push_back("Return");

@@ -51,8 +51,9 @@ public:
   std::chrono::steady_clock::time_point drag(int x1, int y1, int x2, int y2) const;
   // Opens the status item's menu with a click of `button` ("3" right, "1" left) and chooses the
   // entry at `position` (1 for the first item, separators not counted). Answers whether the menu
-  // opened.
-  bool chooseStatusMenuEntry(int position, const std::string& button = "3") const;
+  // opened; `beforeKeys`, when given, receives the moment just before the keys that choose.
+  bool chooseStatusMenuEntry(int position, const std::string& button = "3",
+                             std::chrono::steady_clock::time_point* beforeKeys = nullptr) const;
   // Whether the program shows a menu: one of its windows taller than an icon or a tooltip.
   bool statusMenuShown() const;
   // Opens the status item's menu with a right click and closes it again with Escape. The program
