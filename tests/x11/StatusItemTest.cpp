@@ -19,6 +19,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using testsupport::waitProcessingEvents;
+using testsupport::xdotoolProcessingEvents;
 
 // The application with the start, stop and quit commands counted instead of carried out.
 class ObservedApp : public App {
@@ -54,13 +55,6 @@ protected:
     fw::testing::setMessageBoxHook({});
   }
 
-  // xdotool with these arguments, run while the toolkit handles its events, as it does while a
-  // person clicks or types.
-  static void xdotool(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), "xdotool");
-    ASSERT_TRUE(testsupport::runProcessingEvents(arguments, {{"DISPLAY", testsupport::xserver().display()}}));
-  }
-
   // `side` -1 or 1: a point 5 pixels left or right of the icon's centre. Clicks that follow each
   // other quickly land on alternate sides, so that the toolkit does not take them for a double click.
   void moveOverIcon(int side = 0) {
@@ -72,9 +66,9 @@ protected:
   // hand does: the menu is open before the button comes up.
   void openMenu(const std::string& button, int side) {
     moveOverIcon(side);
-    ASSERT_NO_FATAL_FAILURE(xdotool({"mousedown", button}));
+    ASSERT_TRUE(xdotoolProcessingEvents({"mousedown", button}));
     bool opened = waitProcessingEvents(fw::testing::popupMenuShown);
-    ASSERT_NO_FATAL_FAILURE(xdotool({"mouseup", button}));
+    ASSERT_TRUE(xdotoolProcessingEvents({"mouseup", button}));
     ASSERT_TRUE(opened) << "button " << button << " opens the menu";
   }
 
@@ -83,10 +77,10 @@ protected:
   void chooseEntry(int downs, const std::string& entry) {
     std::vector<std::string> keys = {"key", "--delay", "50"};
     for (int i = 0; i < downs; ++i) keys.push_back("Down");
-    ASSERT_NO_FATAL_FAILURE(xdotool(keys));
+    ASSERT_TRUE(xdotoolProcessingEvents(keys));
     ASSERT_TRUE(waitProcessingEvents([&] { return fw::testing::highlightedMenuEntry() == entry; }))
         << "highlighted: \"" << fw::testing::highlightedMenuEntry() << "\" instead of \"" << entry << "\"";
-    ASSERT_NO_FATAL_FAILURE(xdotool({"key", "Return"}));
+    ASSERT_TRUE(xdotoolProcessingEvents({"key", "Return"}));
   }
 
   ObservedApp application;
@@ -165,7 +159,7 @@ TEST_F(StatusItemInTray, EachEntryChosenFromTheMenuGivesItsCommand) {
     application.commands.clear();
     plain->Show();
     // Away from the icon: a window under the pointer can take the focus that the hidden one leaves.
-    ASSERT_NO_FATAL_FAILURE(xdotool({"mousemove", "--sync", "1200", "100"}));
+    ASSERT_TRUE(xdotoolProcessingEvents({"mousemove", "--sync", "1200", "100"}));
     fw::HideApplication();
     ASSERT_FALSE(plain->Visible());
     ASSERT_TRUE(waitProcessingEvents([] { return !fw::testing::applicationActive(); })) << "still active";
