@@ -34,7 +34,7 @@ std::string takeStartupId() {
 void announceStartupFinished(const std::string& id) {
   Display* display = toolkitDisplay();
   if (id.empty() || !display) return;
-  // The message, with its closing nul, goes in pieces of 20 bytes: the first as
+  // The message, with its closing nul, goes in chunks of 20 bytes: the first as
   // _NET_STARTUP_INFO_BEGIN, the rest as _NET_STARTUP_INFO, all naming one window of the sender's
   // so that a listener can put them together again.
   const std::string message = "remove: ID=" + quoted(id);

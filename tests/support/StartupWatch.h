@@ -55,7 +55,7 @@ class StartupWatch {
 
   Display* display_ = nullptr;
   std::string id_;
-  // Start-up messages still coming in pieces, by the window that sends them.
+  // Start-up messages still arriving in chunks, by the window that sends them.
   std::map<unsigned long, std::string> partial_;
   std::vector<Event> events_;
 };
