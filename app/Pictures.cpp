@@ -6,6 +6,16 @@
 
 namespace {
 
+// The pictures read so far; null until their file has been read.
+struct ProjectPictures {
+  std::shared_ptr<fw::Picture> cursor, green, yellow, red, aboutWindowMetal;
+};
+
+ProjectPictures& pictures() {
+  static ProjectPictures kept;
+  return kept;
+}
+
 std::shared_ptr<fw::Picture> load(std::shared_ptr<fw::Picture>& pic, const std::string& fileName) {
   if (pic) return pic;
   auto resources = fw::_GetApplicationBundleResources();
@@ -18,29 +28,21 @@ std::shared_ptr<fw::Picture> load(std::shared_ptr<fw::Picture>& pic, const std::
 }  // namespace
 
 std::shared_ptr<fw::Picture> CursorPicture() {
-  static std::shared_ptr<fw::Picture> pic;
+  auto& pic = pictures().cursor;
   bool wasLoaded = pic != nullptr;
   load(pic, "CursorPicture.png");
   if (pic && !wasLoaded) pic->setTransparent(1);
   return pic;
 }
 
-std::shared_ptr<fw::Picture> GreenPicture() {
-  static std::shared_ptr<fw::Picture> pic;
-  return load(pic, "GreenIconPicture.png");
-}
+std::shared_ptr<fw::Picture> GreenPicture() { return load(pictures().green, "GreenIconPicture.png"); }
 
-std::shared_ptr<fw::Picture> YellowPicture() {
-  static std::shared_ptr<fw::Picture> pic;
-  return load(pic, "YellowIconPicture.png");
-}
+std::shared_ptr<fw::Picture> YellowPicture() { return load(pictures().yellow, "YellowIconPicture.png"); }
 
-std::shared_ptr<fw::Picture> RedPicture() {
-  static std::shared_ptr<fw::Picture> pic;
-  return load(pic, "RedIconPicture.png");
-}
+std::shared_ptr<fw::Picture> RedPicture() { return load(pictures().red, "RedIconPicture.png"); }
 
 std::shared_ptr<fw::Picture> AboutWindowMetalPicture() {
-  static std::shared_ptr<fw::Picture> pic;
-  return load(pic, "AboutWindowMetalPicture.png");
+  return load(pictures().aboutWindowMetal, "AboutWindowMetalPicture.png");
 }
+
+void forgetProjectPictures() { pictures() = {}; }

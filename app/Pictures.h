@@ -11,3 +11,7 @@ std::shared_ptr<fw::Picture> GreenPicture();
 std::shared_ptr<fw::Picture> YellowPicture();
 std::shared_ptr<fw::Picture> RedPicture();
 std::shared_ptr<fw::Picture> AboutWindowMetalPicture();
+
+// Lets go of every picture read so far: the next call of each accessor reads its file again.
+// Tests use it when they change the resources folder within one run.
+void forgetProjectPictures();

@@ -6,7 +6,9 @@
 #include "framework/qt/MainThread.h"
 #include "framework/qt/MessageBoxes.h"
 #include "framework/qt/QuitState.h"
+#include "framework/qt/Toolkit.h"
 #include "framework/qt/WindowMarks.h"
+#include "framework/x11/StartupNotification.h"
 #include "framework/x11/X11Display.h"
 
 #include <QApplication>
@@ -275,7 +277,7 @@ void ensureToolkit(Platform platform) {
   static int argc = 1;
   static char name[] = "recorder";
   static char* argv[] = {name, nullptr};
-  auto* app = new QApplication(argc, argv);
+  auto* app = new detail::Toolkit(argc, argv);
   app->setQuitOnLastWindowClosed(false);
 }
 
@@ -283,6 +285,7 @@ int runApplication(int argc, char** argv, const std::function<std::unique_ptr<Ap
                    const RunOptions& options) {
   if (options.handleSignals) catchQuitSignals();
   if (gQuitSignalled) return 0;
+  detail::takeStartupId();
   if (options.platform == Platform::X11) {
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
@@ -294,7 +297,7 @@ int runApplication(int argc, char** argv, const std::function<std::unique_ptr<Ap
     XCloseDisplay(display);
   }
   prepareToolkitEnvironment(options.platform);
-  QApplication toolkit(argc, argv);
+  detail::Toolkit toolkit(argc, argv);
   toolkit.setQuitOnLastWindowClosed(false);
   QApplication::setApplicationName(QString::fromUtf8(bundle::kApplicationName));
   QApplication::setApplicationVersion(
@@ -317,6 +320,7 @@ int runApplication(int argc, char** argv, const std::function<std::unique_ptr<Ap
       std::fprintf(stderr, "%s: the start-up did not finish; quitting.\n", bundle::kApplicationName);
       return QCoreApplication::exit(1);
     }
+    detail::finishStartup();
     if (gQuitSignalled) takeQuitRequest();
   });
   int status = toolkit.exec();

@@ -88,6 +88,8 @@ void catchQuitSignals();
 // event: the application never opened, and its settings may be half read.
 // When the X connection breaks, Event_Close is raised without a display (no window shows, no
 // message box waits; messages go to standard error) and the process then exits with status 1.
+// Once Event_Open has returned, a launcher that follows the program's start-up (freedesktop.org
+// start-up notification, DESKTOP_STARTUP_ID) is told that start-up has finished.
 int runApplication(int argc, char** argv, const std::function<std::unique_ptr<Application>()>& create,
                    const RunOptions& options = {});
 

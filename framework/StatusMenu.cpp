@@ -2,11 +2,13 @@
 
 #include "framework/StatusMenuItem.h"
 #include "framework/qt/StatusPeers.h"
+#include "framework/qt/WindowMarks.h"
 
 namespace fw {
 
 StatusMenu::StatusMenu(const std::string& title) : peer_(std::make_unique<detail::StatusMenuPeer>()) {
   peer_->menu.setTitle(QString::fromStdString(title));
+  peer_->menu.setProperty(detail::kStatusMenuProperty, true);
 }
 
 StatusMenu::~StatusMenu() = default;

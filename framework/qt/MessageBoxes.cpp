@@ -6,6 +6,7 @@
 #include "framework/qt/MainThread.h"
 #include "framework/qt/QuitState.h"
 #include "framework/qt/WindowMarks.h"
+#include "framework/x11/StartupNotification.h"
 #include "framework/x11/X11Display.h"
 
 #include <QApplication>
@@ -80,6 +81,7 @@ void showBox(const std::string& text) {
   // Answered the moment the box finishes, even while a wait nested above its own keeps it on the stack.
   QObject::connect(&box, &QDialog::finished, [&box] { boxAnswered(&box); });
   openBoxes().emplace_back(&box);
+  detail::finishStartup();
   box.exec();
   boxAnswered(&box);
 }

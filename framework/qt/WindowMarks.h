@@ -1,5 +1,5 @@
 #pragma once
-// Private to the framework: marks on the toolkit's top-level widgets.
+// Private to the framework: marks on the toolkit's top-level widgets and menus.
 
 namespace fw::detail {
 
@@ -13,5 +13,8 @@ inline constexpr const char* kModalWindowProperty = "fwModalWindow";
 // Set (true) besides kModalWindowProperty when that window covers the screen (the selection): it
 // waits for the user's input there, and nothing may come up over it and take that input.
 inline constexpr const char* kScreenCoveringWindowProperty = "fwScreenCoveringWindow";
+
+// Set (true) on the status item's menu: it stays open when the application becomes inactive.
+inline constexpr const char* kStatusMenuProperty = "fwStatusMenu";
 
 }  // namespace fw::detail

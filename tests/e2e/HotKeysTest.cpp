@@ -1,6 +1,8 @@
 // The real program and its global hot keys on an X server where another program got there first.
 #include "tests/support/KeyGrab.h"
 #include "tests/support/Process.h"
+#include "tests/support/Recorder.h"
+#include "tests/support/StartupWatch.h"
 #include "tests/support/XServer.h"
 
 #include <gtest/gtest.h>
@@ -16,16 +18,20 @@ TEST(ProgramHotKeys, AStopKeyHeldByAnotherProgramIsReportedAndTheProgramRunsOnWi
   x.startTray();  // a desktop with a tray, where the status-bar item can live
   testsupport::KeyGrab other(x, "Escape");
   testsupport::TempDir home;
-  testsupport::Process recorder(
-      {RECORDER_EXECUTABLE},
-      {{"DISPLAY", x.display()}, {"HOME", home.path()}, {"XDG_CONFIG_HOME", home.file(".config")}});
-  EXPECT_EQ(x.answerMessageBox(20s), "The carbon hot key could not be added.");
+  testsupport::StartupWatch watch(x);
+  testsupport::Process recorder({RECORDER_EXECUTABLE}, testsupport::programEnvironment(x, home, watch));
+  // The report comes during start-up, which finishes once it has been answered.
+  ASSERT_TRUE(testsupport::waitUntil([&] { return !x.messageBoxes().empty(); }, 90s)) << "no report";
+  watch.mark("_TEST_REPORT_SHOWN");
+  EXPECT_EQ(x.answerMessageBox(), "The carbon hot key could not be added.");
+  ASSERT_TRUE(watch.waitUntilFinished()) << "start-up did not finish";
+  EXPECT_GT(watch.finishedAt(), watch.markedAt("_TEST_REPORT_SHOWN")) << "said finished before the report";
   // The Escape key was the last to be set up: the program now holds the start key.
   EXPECT_FALSE(testsupport::keyIsFree(x, "Return"));
   ASSERT_TRUE(recorder.running());
   // It still quits cleanly.
   recorder.signal(SIGTERM);
-  EXPECT_EQ(recorder.wait(20s), std::optional<int>(0));
+  EXPECT_EQ(recorder.wait(30s), std::optional<int>(0));
 }
 
 }  // namespace

@@ -15,10 +15,10 @@ using testsupport::waitUntil;
 
 TEST(QuitWhileBusy, SigtermDuringTheSelectionQuitsWithoutARecording) {
   RecorderSession session({{"NUMBEROFFRAMESPERSECOND", "10"}, {"FRAMING", "0"}, {"MOUSE", "0"}});
-  session.start();
+  ASSERT_NO_FATAL_FAILURE(session.start());
   session.pressStartHotKey();
-  ASSERT_TRUE(waitUntil([&] { return !session.visibleWindows().empty(); }, 10s)) << "no overlay";
-  auto status = session.terminate(20s);
+  ASSERT_TRUE(waitUntil([&] { return !session.visibleWindows().empty(); }, 60s)) << "no overlay";
+  auto status = session.terminate(30s);
   ASSERT_TRUE(status) << "did not quit";
   EXPECT_EQ(*status, 0);
   EXPECT_FALSE(testsupport::fileExists(session.moviePath(1)));
@@ -27,15 +27,16 @@ TEST(QuitWhileBusy, SigtermDuringTheSelectionQuitsWithoutARecording) {
 
 TEST(QuitWhileBusy, SigtermWhileTheMovieIsWrittenKeepsTheMovie) {
   RecorderSession session({{"NUMBEROFFRAMESPERSECOND", "10"}, {"FRAMING", "0"}, {"MOUSE", "0"}});
-  session.start();
+  ASSERT_NO_FATAL_FAILURE(session.start());
   session.pressStartHotKey();
-  ASSERT_TRUE(waitUntil([&] { return !session.visibleWindows().empty(); }, 10s)) << "no overlay";
+  ASSERT_TRUE(waitUntil([&] { return !session.visibleWindows().empty(); }, 60s)) << "no overlay";
   session.drag(200, 200, 300, 300);
-  ASSERT_TRUE(waitUntil([&] { return session.visibleWindows().empty(); }, 10s)) << "the overlay stayed";
-  std::this_thread::sleep_for(1s);
+  ASSERT_TRUE(waitUntil([&] { return session.visibleWindows().empty(); }, 60s)) << "the overlay stayed";
+  ASSERT_TRUE(session.lampSeen({RecorderSession::Lamp::Red})) << "not recording";
+  std::this_thread::sleep_for(1s);  // the length of the recording
   session.pressStopHotKey();
-  ASSERT_TRUE(waitUntil([&] { return !session.visibleWindows().empty(); }, 10s)) << "no progress window";
-  auto status = session.terminate(30s);
+  ASSERT_TRUE(waitUntil([&] { return !session.visibleWindows().empty(); }, 60s)) << "no progress window";
+  auto status = session.terminate(60s);
   ASSERT_TRUE(status) << "did not quit";
   EXPECT_EQ(*status, 0);
   auto info = probeMovie(session.moviePath(1));

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <thread>
@@ -13,10 +14,8 @@
 namespace {
 
 using namespace std::chrono_literals;
+using testsupport::decodeFrame;
 using testsupport::Desktop;
-using testsupport::Lamp;
-using testsupport::lampOf;
-using testsupport::moviePixel;
 using testsupport::near;
 using testsupport::probeMovie;
 using testsupport::RecorderSession;
@@ -27,26 +26,31 @@ constexpr std::uint32_t kRed = 0xff0000, kGreen = 0x00ff00, kBlue = 0x0000ff, kY
 // Where the scene stands: 640 by 400 at 100, 100; its quadrants meet at 420, 300.
 constexpr int kSceneLeft = 100, kSceneTop = 100, kSceneWidth = 640, kSceneHeight = 400;
 
+using Lamp = RecorderSession::Lamp;
+
 class Recording : public ::testing::Test {
 protected:
   void launch(std::map<std::string, std::string> settings, Desktop desktop = Desktop::Bare) {
     session = std::make_unique<RecorderSession>(std::move(settings), true, desktop);
-    session->showScene(kSceneLeft, kSceneTop, kSceneWidth, kSceneHeight);
-    session->start();
-    ASSERT_TRUE(session->trayIcon()) << "the status item did not dock";
-    ASSERT_TRUE(waitUntil([&] { return lampOf(*session) == Lamp::Green; }, 10s));
+    ASSERT_NO_FATAL_FAILURE(session->showScene(kSceneLeft, kSceneTop, kSceneWidth, kSceneHeight));
+    ASSERT_NO_FATAL_FAILURE(session->start());
+    ASSERT_TRUE(session->lampSeen({Lamp::Green}));
   }
 
-  // Start hot key, then a drag on the overlay; answers when the capture runs (the application hid).
-  // Before the drag, the read-out shows the pointer's position above the overlay, beside the
-  // pointer (above it, as there is room there in every selection here).
+  // Start hot key, then a drag on the overlay; answers when the capture runs: the application hid
+  // and the lamp is red. `released` is the moment just before the release that started it. Before
+  // the drag, the read-out shows the pointer's position above the overlay, beside the pointer
+  // (above it, as there is room there in every selection here).
   void selectRegion(int x1, int y1, int x2, int y2) {
     session->pressStartHotKey();
-    ASSERT_TRUE(waitUntil([&] { return !session->visibleWindows().empty(); }, 10s)) << "no overlay";
-    session->x().xdotool({"mousemove", std::to_string(x1), std::to_string(y1)});
-    ASSERT_TRUE(waitUntil([&] { return readOutShows(x1, y1); }, 10s)) << "no read-out beside the pointer";
-    session->drag(x1, y1, x2, y2);
-    ASSERT_TRUE(waitUntil([&] { return session->visibleWindows().empty(); }, 10s)) << "the overlay stayed";
+    ASSERT_TRUE(waitUntil([&] { return !session->visibleWindows().empty(); }, 60s)) << "no overlay";
+    session->x().movePointer(x1, y1);
+    ASSERT_TRUE(waitUntil([&] { return readOutShows(x1, y1); }, 60s)) << "no read-out beside the pointer";
+    released = session->drag(x1, y1, x2, y2);
+    ASSERT_TRUE(waitUntil([&] { return session->visibleWindows().empty(); }, 60s)) << "the overlay stayed";
+    auto red = session->lampSeen({Lamp::Red});
+    ASSERT_TRUE(red) << "not red while recording";
+    seenRed = *red;
   }
 
   // Whether the read-out shows "X: x Y: y" at (x + 10, y - 10), above the overlay.
@@ -67,6 +71,7 @@ protected:
   }
 
   std::unique_ptr<RecorderSession> session;
+  std::chrono::steady_clock::time_point released, seenRed;
 };
 
 // On a bare X server and on a desktop with a window manager and a compositor.
@@ -76,16 +81,17 @@ INSTANTIATE_TEST_SUITE_P(Desktops, RecordingOnDesktop, ::testing::Values(Desktop
                          [](const auto& info) { return testsupport::desktopName(info.param); });
 
 TEST_P(RecordingOnDesktop, AWholeRecordingWritesTheDraggedRegionAtTheFrameRate) {
-  launch({{"NUMBEROFFRAMESPERSECOND", "10"}, {"FRAMING", "0"}, {"MOUSE", "0"}}, GetParam());
+  ASSERT_NO_FATAL_FAILURE(
+      launch({{"NUMBEROFFRAMESPERSECOND", "10"}, {"FRAMING", "0"}, {"MOUSE", "0"}}, GetParam()));
 
-  selectRegion(110, 110, 430, 350);
-  auto started = std::chrono::steady_clock::now();
-  EXPECT_TRUE(waitUntil([&] { return lampOf(*session) == Lamp::Red; }, 5s)) << "not red while recording";
-  std::this_thread::sleep_for(2500ms);
-  ASSERT_TRUE(session->chooseStatusMenuEntry(4)) << "the status menu did not open";
-  auto stopped = std::chrono::steady_clock::now();
+  ASSERT_NO_FATAL_FAILURE(selectRegion(110, 110, 430, 350));
+  std::this_thread::sleep_for(2500ms);  // the length of the recording
+  std::chrono::steady_clock::time_point beforeStop;
+  ASSERT_TRUE(session->chooseStatusMenuEntry(4, "3", &beforeStop)) << "the status menu did not open";
+  auto leftRed = session->lampSeen({Lamp::Yellow, Lamp::Green});
+  ASSERT_TRUE(leftRed) << "still red after the stop";
   ASSERT_TRUE(session->waitForMovie(1));
-  EXPECT_TRUE(waitUntil([&] { return lampOf(*session) == Lamp::Green; }, 10s)) << "not green after the save";
+  EXPECT_TRUE(session->lampSeen({Lamp::Green})) << "not green after the save";
 
   auto info = probeMovie(session->moviePath(1));
   ASSERT_TRUE(info);
@@ -93,29 +99,33 @@ TEST_P(RecordingOnDesktop, AWholeRecordingWritesTheDraggedRegionAtTheFrameRate) 
   EXPECT_EQ(info->width, 320);
   EXPECT_EQ(info->height, 240);
   EXPECT_EQ(info->frameRate, "10/1");
-  // One frame per 100 ms of recorded time, give or take the start and stop moments.
-  double seconds = std::chrono::duration<double>(stopped - started).count();
-  EXPECT_GE(info->frames, static_cast<int>(seconds * 10) - 8) << seconds << " s";
-  EXPECT_LE(info->frames, static_cast<int>(seconds * 10) + 3) << seconds << " s";
+  // One frame per 100 ms of recorded time, give or take the start and stop moments. The capture ran
+  // at least from the lamp seen red to the stop command, at most from the release that started it
+  // to the lamp seen leaving red.
+  double shortest = std::chrono::duration<double>(beforeStop - seenRed).count();
+  double longest = std::chrono::duration<double>(*leftRed - released).count();
+  EXPECT_GE(info->frames, static_cast<int>(shortest * 10) - 8) << shortest << " s at least";
+  EXPECT_LE(info->frames, static_cast<int>(longest * 10) + 3) << longest << " s at most";
 
   // The region starts 10 pixels into the scene: its quadrants meet at 310, 190 in the frame.
   struct Probe {
     int x, y;
     std::uint32_t colour;
   };
-  for (const Probe& p : {Probe{5, 5, kRed}, Probe{315, 5, kGreen}, Probe{5, 235, kBlue}, Probe{315, 235, kYellow},
-                         Probe{309, 189, kRed}, Probe{310, 190, kYellow}}) {
-    for (int frame : {0, info->frames - 1}) {
-      auto pixel = moviePixel(session->moviePath(1), frame, p.x, p.y);
-      ASSERT_TRUE(pixel);
-      EXPECT_TRUE(near(*pixel, p.colour, 0)) << "frame " << frame << " at " << p.x << "," << p.y << ": " << std::hex
-                                             << *pixel;
+  for (int frame : {0, info->frames - 1}) {
+    auto picture = decodeFrame(session->moviePath(1), frame, info->width, info->height);
+    ASSERT_TRUE(picture) << "frame " << frame;
+    for (const Probe& p : {Probe{5, 5, kRed}, Probe{315, 5, kGreen}, Probe{5, 235, kBlue}, Probe{315, 235, kYellow},
+                           Probe{309, 189, kRed}, Probe{310, 190, kYellow}}) {
+      std::uint32_t pixel = picture->pixel(p.x, p.y);
+      EXPECT_TRUE(near(pixel, p.colour, 0))
+          << "frame " << frame << " at " << p.x << "," << p.y << ": " << std::hex << pixel;
     }
   }
 
   // A second recording, stopped with the hot key, gets the next number.
-  selectRegion(500, 400, 531, 421);
-  std::this_thread::sleep_for(1s);
+  ASSERT_NO_FATAL_FAILURE(selectRegion(500, 400, 531, 421));
+  std::this_thread::sleep_for(1s);  // the length of the recording
   session->pressStopHotKey();
   ASSERT_TRUE(session->waitForMovie(2));
   auto second = probeMovie(session->moviePath(2));
@@ -126,12 +136,12 @@ TEST_P(RecordingOnDesktop, AWholeRecordingWritesTheDraggedRegionAtTheFrameRate) 
 }
 
 TEST_F(Recording, FollowingTheMouseShowsThePointerPictureAtTheFrameCentre) {
-  launch({{"NUMBEROFFRAMESPERSECOND", "10"}, {"FRAMING", "1"}, {"MOUSE", "1"}});
+  ASSERT_NO_FATAL_FAILURE(launch({{"NUMBEROFFRAMESPERSECOND", "10"}, {"FRAMING", "1"}, {"MOUSE", "1"}}));
 
-  selectRegion(600, 500, 800, 700);
+  ASSERT_NO_FATAL_FAILURE(selectRegion(600, 500, 800, 700));
   // Park the pointer inside the red quadrant: every frame is red around the pointer picture.
   session->x().xdotool({"mousemove", "--sync", "250", "200"});
-  std::this_thread::sleep_for(1500ms);
+  std::this_thread::sleep_for(1500ms);  // the length of the recording after the move
   session->pressStopHotKey();
   ASSERT_TRUE(session->waitForMovie(1));
   auto info = probeMovie(session->moviePath(1));
@@ -139,43 +149,37 @@ TEST_F(Recording, FollowingTheMouseShowsThePointerPictureAtTheFrameCentre) {
   ASSERT_EQ(info->width, 200);
   ASSERT_EQ(info->height, 200);
 
-  // The pointer picture's own pixels (RGBA), read from the program's resources.
-  auto cursorPixel = [](int x, int y) -> std::optional<std::uint32_t> {
-    auto r = testsupport::run({"ffmpeg", "-v", "error", "-i", RECORDER_RESOURCES_DIR "/CursorPicture.png", "-vf",
-                               "crop=1:1:" + std::to_string(x) + ":" + std::to_string(y), "-f", "rawvideo",
-                               "-pix_fmt", "rgba", "-"});
-    if (r.output.size() < 4) return std::nullopt;
-    auto byte = [&](int i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(r.output[i])); };
-    return (byte(3) << 24) | (byte(0) << 16) | (byte(1) << 8) | byte(2);
-  };
-  int last = info->frames - 1;
-  auto outside = moviePixel(session->moviePath(1), last, 20, 20);
-  ASSERT_TRUE(outside);
-  EXPECT_TRUE(near(*outside, kRed, 0)) << std::hex << *outside;
+  // The last frame, and the pointer picture's own pixels (RGBA) from the program's resources.
+  auto last = decodeFrame(session->moviePath(1), info->frames - 1, info->width, info->height);
+  ASSERT_TRUE(last);
+  const std::string cursorFile = RECORDER_RESOURCES_DIR "/CursorPicture.png";
+  auto cursorSize = probeMovie(cursorFile);
+  ASSERT_TRUE(cursorSize);
+  auto cursor = decodeFrame(cursorFile, 0, cursorSize->width, cursorSize->height, true);
+  ASSERT_TRUE(cursor);
+  EXPECT_TRUE(near(last->pixel(20, 20), kRed, 0)) << std::hex << last->pixel(20, 20);
   int checked = 0;
-  for (int y = 0; y < 16; ++y) {
-    for (int x = 0; x < 12; x += 3) {
-      auto expected = cursorPixel(x, y);
-      ASSERT_TRUE(expected);
+  for (int y = 0; y < cursor->height; ++y) {
+    for (int x = 0; x < cursor->width; ++x) {
+      std::uint32_t expected = cursor->pixel(x, y);
       // Only the fully opaque pixels: they show exactly, whatever lies beneath.
-      if ((*expected >> 24) != 0xFF) continue;
-      auto shown = moviePixel(session->moviePath(1), last, 100 + x, 100 + y);
-      ASSERT_TRUE(shown);
-      EXPECT_TRUE(near(*shown, *expected & 0xFFFFFF, 0))
-          << x << "," << y << ": " << std::hex << *shown << " vs " << *expected;
+      if ((expected >> 24) != 0xFF) continue;
+      std::uint32_t shown = last->pixel(100 + x, 100 + y);
+      EXPECT_TRUE(near(shown, expected & 0xFFFFFF, 0))
+          << x << "," << y << ": " << std::hex << shown << " vs " << expected;
       ++checked;
     }
   }
-  EXPECT_GE(checked, 8) << "the pointer picture has too few opaque pixels at the probed places";
+  EXPECT_GE(checked, 8) << "the pointer picture has too few opaque pixels";
   EXPECT_EQ(session->terminate(), 0);
 }
 
 TEST_F(Recording, SigtermDuringARecordingWritesTheMovieAndTheSettings) {
-  launch({{"NUMBEROFFRAMESPERSECOND", "5"}, {"FRAMING", "0"}, {"MOUSE", "0"}});
+  ASSERT_NO_FATAL_FAILURE(launch({{"NUMBEROFFRAMESPERSECOND", "5"}, {"FRAMING", "0"}, {"MOUSE", "0"}}));
   ASSERT_EQ(testsupport::readFile(session->settingsPath()).find("APPLICATIONNAME"), std::string::npos);
 
-  selectRegion(200, 200, 300, 300);
-  std::this_thread::sleep_for(1500ms);
+  ASSERT_NO_FATAL_FAILURE(selectRegion(200, 200, 300, 300));
+  std::this_thread::sleep_for(1500ms);  // the length of the recording
   auto status = session->terminate(60s);
   ASSERT_TRUE(status) << "did not quit";
   EXPECT_EQ(*status, 0);
@@ -191,24 +195,24 @@ TEST_F(Recording, SigtermDuringARecordingWritesTheMovieAndTheSettings) {
 }
 
 TEST_F(Recording, CommandsInTheWrongStateChangeNothing) {
-  launch({{"NUMBEROFFRAMESPERSECOND", "10"}, {"FRAMING", "0"}, {"MOUSE", "0"}});
+  ASSERT_NO_FATAL_FAILURE(launch({{"NUMBEROFFRAMESPERSECOND", "10"}, {"FRAMING", "0"}, {"MOUSE", "0"}}));
 
   // Stop while idle: no window, no movie, the icon stays green.
   session->pressStopHotKey();
   ASSERT_TRUE(session->chooseStatusMenuEntry(4));
-  std::this_thread::sleep_for(1500ms);
+  ASSERT_TRUE(session->handledEarlierInput());
   EXPECT_TRUE(session->visibleWindows().empty());
   EXPECT_FALSE(testsupport::fileExists(session->moviePath(1)));
-  EXPECT_EQ(lampOf(*session), Lamp::Green);
+  EXPECT_EQ(session->lamp(), Lamp::Green);
 
   // Start while recording: no second overlay, the icon stays red, and the recording goes on.
-  selectRegion(200, 200, 260, 240);
-  ASSERT_TRUE(waitUntil([&] { return lampOf(*session) == Lamp::Red; }, 5s));
+  ASSERT_NO_FATAL_FAILURE(selectRegion(200, 200, 260, 240));
   session->pressStartHotKey();
   ASSERT_TRUE(session->chooseStatusMenuEntry(3));
-  std::this_thread::sleep_for(1000ms);
+  ASSERT_TRUE(session->handledEarlierInput());
   EXPECT_TRUE(session->visibleWindows().empty());
-  EXPECT_EQ(lampOf(*session), Lamp::Red);
+  EXPECT_EQ(session->lamp(), Lamp::Red);
+  std::this_thread::sleep_until(seenRed + 2s);  // a recording of two seconds at least
   session->pressStopHotKey();
   ASSERT_TRUE(session->waitForMovie(1));
   auto info = probeMovie(session->moviePath(1));
@@ -220,34 +224,38 @@ TEST_F(Recording, CommandsInTheWrongStateChangeNothing) {
   EXPECT_EQ(session->terminate(), 0);
 }
 
-}  // namespace
-
-namespace {
-
-using namespace std::chrono_literals;
+// Whether the top window at the screen point (x, y) is one that covers the whole screen.
+bool fullScreenWindowAt(RecorderSession& session, int x, int y) {
+  auto window = session.x().topWindowAt(x, y);
+  return window && window->x == 0 && window->y == 0 && window->width == session.x().width() &&
+         window->height == session.x().height();
+}
 
 // With the settings window open, every selection must still end where the drag starts over that
 // window, and the application must stay hidden while it records: the settings window is neither
 // raised above the overlay nor shown again by a late activation after the application hid.
 TEST(RecordingWithSettingsWindow, TheOverlayCoversTheSettingsWindowAtEveryStart) {
   testsupport::RecorderSession session({});
-  session.start();
-  ASSERT_TRUE(testsupport::waitUntil([&] { return !session.visibleWindows().empty(); }, 10s)) << "no settings window";
+  ASSERT_NO_FATAL_FAILURE(session.start());
+  ASSERT_TRUE(testsupport::waitUntil([&] { return !session.visibleWindows().empty(); }, 60s)) << "no settings window";
   // Without a settings file the movies go to the default destination, the Desktop of the home.
   std::string desktop = session.home().file("Desktop");
   std::filesystem::create_directories(desktop);
   for (int number = 1; number <= 2; ++number) {
     session.pressStartHotKey();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return session.visibleWindows().size() >= 2; }, 10s)) << "no overlay";
-    std::this_thread::sleep_for(300ms);
-    // Press inside the place of the settings window (top left of the screen, where it opens).
+    ASSERT_TRUE(testsupport::waitUntil([&] { return session.visibleWindows().size() >= 2; }, 60s)) << "no overlay";
+    // Press inside the place of the settings window (top left of the screen, where it opens), once
+    // the overlay is the window there.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return fullScreenWindowAt(session, 60, 100); }, 60s))
+        << "the overlay is not above the settings window at start " << number;
     session.drag(60, 100, 160, 180);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return session.visibleWindows().empty(); }, 10s))
+    ASSERT_TRUE(testsupport::waitUntil([&] { return session.visibleWindows().empty(); }, 60s))
         << "the selection did not end at start " << number;
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(session.lampSeen({Lamp::Red})) << "not recording at start " << number;
+    std::this_thread::sleep_for(1s);  // the length of the recording
     session.pressStopHotKey();
     std::string movie = desktop + "/Screen movie " + std::to_string(number) + ".mov";
-    ASSERT_TRUE(testsupport::waitUntil([&] { return testsupport::probeMovie(movie).has_value(); }, 30s)) << movie;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return testsupport::probeMovie(movie).has_value(); }, 90s)) << movie;
     auto info = testsupport::probeMovie(movie);
     EXPECT_EQ(info->width, 100);
     EXPECT_EQ(info->height, 80);

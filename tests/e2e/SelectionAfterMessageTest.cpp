@@ -12,7 +12,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-using testsupport::Lamp;
+using Lamp = testsupport::RecorderSession::Lamp;
 using testsupport::RecorderSession;
 using testsupport::waitUntil;
 
@@ -42,7 +42,7 @@ TEST(SelectionAfterMessage, AStartCommandWhileABoxIsOpenOpensTheOverlayOnceTheBo
   std::filesystem::create_directories(session.home().file("Desktop"));
   session.start();
   auto& x = session.x();
-  ASSERT_TRUE(waitUntil([&] { return lampOf(session) == Lamp::Green; }, 60s)) << "the status item did not dock";
+  ASSERT_TRUE(waitUntil([&] { return session.lamp() == Lamp::Green; }, 60s)) << "the status item did not dock";
 
   // "Change folder...", then the folder chooser cancelled: the program says no valid folder was chosen.
   const std::string settings = onlyWindowNamed(x, "^Screen Reel$");
@@ -60,7 +60,7 @@ TEST(SelectionAfterMessage, AStartCommandWhileABoxIsOpenOpensTheOverlayOnceTheBo
 
   // The start command, taken while the box is open: the lamp turns yellow.
   session.pressStartHotKey();
-  ASSERT_TRUE(waitUntil([&] { return lampOf(session) == Lamp::Yellow; }, 60s)) << "the start command was not taken";
+  ASSERT_TRUE(waitUntil([&] { return session.lamp() == Lamp::Yellow; }, 60s)) << "the start command was not taken";
 
   // OK sits in the box's bottom right corner.
   auto box = testsupport::windowPlace(x, boxes.front().window);
@@ -69,7 +69,7 @@ TEST(SelectionAfterMessage, AStartCommandWhileABoxIsOpenOpensTheOverlayOnceTheBo
   EXPECT_TRUE(waitUntil([&] { return x.messageBoxes().empty(); }, 20s)) << "the box could not be answered";
   ASSERT_TRUE(waitUntil([&] { return testsupport::overlayShown(session); }, 60s)) << "no overlay";
   session.drag(600, 300, 700, 400);
-  ASSERT_TRUE(waitUntil([&] { return lampOf(session) == Lamp::Red; }, 60s)) << "the region was not chosen";
+  ASSERT_TRUE(waitUntil([&] { return session.lamp() == Lamp::Red; }, 60s)) << "the region was not chosen";
 
   // The recording's length.
   std::this_thread::sleep_for(1s);
@@ -77,7 +77,7 @@ TEST(SelectionAfterMessage, AStartCommandWhileABoxIsOpenOpensTheOverlayOnceTheBo
   const std::string movie = session.home().file("Desktop/Screen movie 1.mov");
   std::optional<testsupport::MovieInfo> info;
   EXPECT_TRUE(
-      waitUntil([&] { return lampOf(session) == Lamp::Green && (info = testsupport::probeMovie(movie)); }, 60s));
+      waitUntil([&] { return session.lamp() == Lamp::Green && (info = testsupport::probeMovie(movie)); }, 60s));
   ASSERT_TRUE(info.has_value()) << "no movie";
   EXPECT_EQ(info->width, 100);
   EXPECT_EQ(info->height, 100);

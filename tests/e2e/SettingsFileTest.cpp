@@ -1,6 +1,7 @@
 // The real program and its settings file: a first launch without a file opens the settings window
 // and quitting writes the defaults; the next launch reads the file back and opens no window.
 #include "tests/support/Process.h"
+#include "tests/support/Recorder.h"
 #include "tests/support/XServer.h"
 
 #include <gtest/gtest.h>
@@ -37,10 +38,12 @@ public:
 
   // Sets the property `name` on the root window and waits until xev has logged it.
   void mark(const std::string& name) {
-    bool seen = testsupport::waitUntil([&] {
-      x_.x({"xprop", "-root", "-f", name, "8s", "-set", name, "1"});
-      return testsupport::readFile(logPath_).find("(" + name + ")") != std::string::npos;
-    });
+    bool seen = testsupport::waitUntil(
+        [&] {
+          x_.x({"xprop", "-root", "-f", name, "8s", "-set", name, "1"});
+          return testsupport::readFile(logPath_).find("(" + name + ")") != std::string::npos;
+        },
+        std::chrono::seconds(60));
     if (!seen) throw std::runtime_error("xev did not report " + name);
   }
 
@@ -67,25 +70,27 @@ TEST(SettingsFile, FirstLaunchShowsTheSettingsWindowAndWritesDefaultsThatTheNext
   testsupport::XServer x;
   x.startTray();
   testsupport::TempDir home;
-  const std::map<std::string, std::string> environment = {
-      {"DISPLAY", x.display()}, {"HOME", home.path()}, {"XDG_CONFIG_HOME", home.file(".config")}};
   const std::string settingsFile = home.file(".config/Screen Reel");
   RootWindowMaps maps(x, home.file("xev.log"));
 
   // First launch: no settings file, so the settings window opens.
   maps.mark("_TEST_FIRST_LAUNCH");
   {
-    Process recorder({RECORDER_EXECUTABLE}, environment, home.file("first.log"));
-    bool windowShown = testsupport::waitUntil([&] {
-      auto found = x.xdotool({"search", "--onlyvisible", "--pid", std::to_string(recorder.pid())});
-      auto mapped = maps.mappedBetween("_TEST_FIRST_LAUNCH");
-      for (auto& id : linesOf(found.output))
-        if (mapped.count(std::stoul(id))) return true;
-      return false;
-    });
+    testsupport::StartupWatch watch(x);
+    Process recorder({RECORDER_EXECUTABLE}, testsupport::programEnvironment(x, home, watch), home.file("first.log"));
+    ASSERT_TRUE(watch.waitUntilFinished()) << "start-up did not finish";
+    bool windowShown = testsupport::waitUntil(
+        [&] {
+          auto found = x.xdotool({"search", "--onlyvisible", "--pid", std::to_string(recorder.pid())});
+          auto mapped = maps.mappedBetween("_TEST_FIRST_LAUNCH");
+          for (auto& id : linesOf(found.output))
+            if (mapped.count(std::stoul(id))) return true;
+          return false;
+        },
+        60s);
     EXPECT_TRUE(windowShown) << "no top-level window of the program appeared";
     recorder.signal(SIGTERM);
-    auto status = recorder.wait(20s);
+    auto status = recorder.wait(30s);
     ASSERT_TRUE(status.has_value()) << "did not quit";
     EXPECT_EQ(*status, 0);
   }
@@ -104,11 +109,11 @@ TEST(SettingsFile, FirstLaunchShowsTheSettingsWindowAndWritesDefaultsThatTheNext
                          "DESTINATIONFOLDER = /srv/Zoë = films\n");
   maps.mark("_TEST_SECOND_LAUNCH");
   {
-    Process recorder({RECORDER_EXECUTABLE}, environment, home.file("second.log"));
-    // Its status item shows once the settings have been read; a quit before that writes nothing.
-    ASSERT_TRUE(testsupport::waitUntil([&] { return x.dockedTrayIcon().has_value(); }, 30s));
+    testsupport::StartupWatch watch(x);
+    Process recorder({RECORDER_EXECUTABLE}, testsupport::programEnvironment(x, home, watch), home.file("second.log"));
+    ASSERT_TRUE(watch.waitUntilFinished()) << "start-up did not finish";
     recorder.signal(SIGTERM);
-    auto status = recorder.wait(20s);
+    auto status = recorder.wait(30s);
     ASSERT_TRUE(status.has_value()) << "did not quit";
     EXPECT_EQ(*status, 0);
   }

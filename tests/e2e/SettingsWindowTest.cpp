@@ -34,19 +34,21 @@ constexpr int kContentHeight = 490;
 class Launch {
  public:
   Launch(const testsupport::XServer& x, const testsupport::TempDir& home)
-      : x_(x),
-        recorder_({RECORDER_EXECUTABLE},
-                  {{"DISPLAY", x.display()}, {"HOME", home.path()}, {"XDG_CONFIG_HOME", home.file(".config")}}) {}
+      : x_(x), watch_(x), recorder_({RECORDER_EXECUTABLE}, testsupport::programEnvironment(x, home, watch_)) {}
 
-  // The settings window of this run, once it is on the screen; empty when none appears.
+  // The settings window of this run, once the program's start-up has finished and the window is on
+  // the screen; empty when none appears.
   std::string settingsWindow() {
     std::string id;
-    testsupport::waitUntil([&] {
-      auto found = x_.xdotool(
-          {"search", "--all", "--onlyvisible", "--pid", std::to_string(recorder_.pid()), "--name", "^Screen Reel$"});
-      id = found.output.substr(0, found.output.find('\n'));
-      return !id.empty();
-    });
+    if (!watch_.waitUntilFinished()) return id;
+    testsupport::waitUntil(
+        [&] {
+          auto found = x_.xdotool(
+              {"search", "--all", "--onlyvisible", "--pid", std::to_string(recorder_.pid()), "--name", "^Screen Reel$"});
+          id = found.output.substr(0, found.output.find('\n'));
+          return !id.empty();
+        },
+        60s);
     return id;
   }
 
@@ -61,16 +63,18 @@ class Launch {
   // OK hides the window once every earlier input has been handled (the program takes its input in order).
   bool pressOK(const std::string& window) {
     click(window, kOK);
-    return testsupport::waitUntil([&] { return x_.windowsNamed("^Screen Reel$").empty(); });
+    return testsupport::waitUntil([&] { return x_.windowsNamed("^Screen Reel$").empty(); }, 60s);
   }
 
   std::optional<int> quit() {
+    if (!watch_.waitUntilFinished()) return std::nullopt;
     recorder_.signal(SIGTERM);
-    return recorder_.wait(20s);
+    return recorder_.wait(30s);
   }
 
  private:
   const testsupport::XServer& x_;
+  testsupport::StartupWatch watch_;
   Process recorder_;
 };
 

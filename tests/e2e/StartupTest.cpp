@@ -1,5 +1,9 @@
-// The real program: it starts, quits cleanly on SIGTERM, and refuses to run without a display.
+// The real program: it starts, tells a launcher when its start-up has finished, quits cleanly on
+// SIGTERM, and refuses to run without a display.
+#include "tests/support/KeyGrab.h"
 #include "tests/support/Process.h"
+#include "tests/support/Recorder.h"
+#include "tests/support/StartupWatch.h"
 #include "tests/support/XServer.h"
 
 #include <gtest/gtest.h>
@@ -10,10 +14,11 @@ namespace {
 
 using namespace std::chrono_literals;
 using testsupport::Process;
+using testsupport::StartupWatch;
 
 TEST(Startup, WithoutAnXDisplayItSaysSoOnOneLineAndExitsNonZero) {
   testsupport::TempDir home;
-  auto result = testsupport::run({"env", "-u", "DISPLAY", "HOME=" + home.path(), RECORDER_EXECUTABLE}, {}, 20s);
+  auto result = testsupport::run({"env", "-u", "DISPLAY", "HOME=" + home.path(), RECORDER_EXECUTABLE}, {}, 60s);
   EXPECT_NE(result.status, 0);
   EXPECT_LT(result.status, 128) << "it must not crash";
 }
@@ -23,15 +28,41 @@ TEST(Startup, SigtermQuitsCleanlyWithStatusZero) {
   // A desktop with a tray: without one the program reports the missing tray and quits by itself.
   x.startTray();
   testsupport::TempDir home;
-  Process recorder({RECORDER_EXECUTABLE},
-                   {{"DISPLAY", x.display()}, {"HOME", home.path()}, {"XDG_CONFIG_HOME", home.file(".config")}});
-  // Running: still there after a moment, with its event loop up.
-  std::this_thread::sleep_for(1500ms);
+  StartupWatch watch(x);
+  Process recorder({RECORDER_EXECUTABLE}, testsupport::programEnvironment(x, home, watch));
+  // Running, with its start-up finished.
+  ASSERT_TRUE(watch.waitUntilFinished()) << "start-up did not finish";
   ASSERT_TRUE(recorder.running());
   recorder.signal(SIGTERM);
-  auto status = recorder.wait(20s);
+  auto status = recorder.wait(30s);
   ASSERT_TRUE(status.has_value()) << "did not quit";
   EXPECT_EQ(*status, 0);
+}
+
+// The launcher hears "remove" for its id once, when the status item and both hot keys exist: also on
+// a first launch, whose settings window shows before either of them.
+TEST(Startup, TellsTheLauncherOnceWhenTheStatusItemAndTheHotKeysAreThere) {
+  testsupport::XServer x;
+  x.startTray();
+  testsupport::TempDir home;
+  StartupWatch watch(x);
+  Process recorder({RECORDER_EXECUTABLE}, testsupport::programEnvironment(x, home, watch));
+  ASSERT_TRUE(watch.waitUntilFinished()) << "start-up did not finish";
+  EXPECT_FALSE(testsupport::keyIsFree(x, "Return")) << "the start key is not held";
+  EXPECT_FALSE(testsupport::keyIsFree(x, "Escape")) << "the stop key is not held";
+  // The icon's window was made before the message; the tray may dock it a little later.
+  std::optional<testsupport::XServer::Rect> icon;
+  ASSERT_TRUE(testsupport::waitUntil([&] { return (icon = x.dockedTrayIcon()).has_value(); }, 60s));
+  const auto& events = watch.events();
+  auto created = std::find_if(events.begin(), events.end(), [&](const StartupWatch::Event& event) {
+    return event.kind == StartupWatch::Event::Created && event.window == icon->window;
+  });
+  ASSERT_NE(created, events.end()) << "the icon's window was not seen made";
+  EXPECT_LT(created - events.begin(), watch.finishedAt()) << "start-up was said finished before the status item";
+  EXPECT_FALSE(x.windowsNamed("^Screen Reel$").empty()) << "the first launch shows the settings window";
+  recorder.signal(SIGTERM);
+  EXPECT_EQ(recorder.wait(30s), std::optional<int>(0));
+  EXPECT_EQ(watch.finishedCount(), 1);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,11 +40,12 @@ struct CommandResult {
 
 // Runs a command to its end (no shell) and returns its status and standard output.
 CommandResult run(const std::vector<std::string>& argv, const std::map<std::string, std::string>& environment = {},
-                  std::chrono::milliseconds limit = std::chrono::seconds(30));
+                  std::chrono::milliseconds limit = std::chrono::seconds(60));
 
-// Polls `condition` every 20 ms until it holds or `limit` passes; answers whether it held.
+// Polls `condition` every 20 ms until it holds or `limit` passes; answers whether it held. The
+// ceiling only matters when something is wrong: on a loaded machine a window may take many seconds.
 template <typename F>
-bool waitUntil(F condition, std::chrono::milliseconds limit = std::chrono::seconds(10));
+bool waitUntil(F condition, std::chrono::milliseconds limit = std::chrono::seconds(60));
 
 // A fresh temporary folder, removed with the object.
 class TempDir {
@@ -60,6 +62,8 @@ private:
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& content);
 bool fileExists(const std::string& path);
+// The names of the entries of a folder.
+std::set<std::string> entriesOf(const std::string& folder);
 
 }  // namespace testsupport
 

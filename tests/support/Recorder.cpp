@@ -1,5 +1,8 @@
 #include "tests/support/Recorder.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <regex>
@@ -44,23 +47,25 @@ void RecorderSession::showScene(int left, int top, int width, int height, bool m
                                    std::to_string(width), std::to_string(height)};
   if (moving) argv.push_back("--moving");
   scene_ = std::make_unique<Process>(argv, std::map<std::string, std::string>{{"DISPLAY", x_->display()}});
-  waitUntil([&] { return !x_->windowsNamed("^test scene$").empty(); }, 10s);
+  ASSERT_TRUE(waitUntil([&] { return !x_->windowsNamed("^test scene$").empty(); }, 60s)) << "no test scene";
 }
 
 void RecorderSession::start() {
-  recorder_ = std::make_unique<Process>(
-      std::vector<std::string>{RECORDER_EXECUTABLE},
-      std::map<std::string, std::string>{{"DISPLAY", x_->display()},
-                                         {"HOME", home_.path()},
-                                         {"XDG_CONFIG_HOME", home_.file("config")},
-                                         {"TMPDIR", temporaryFolder()},
-                                         {"LANGUAGE", "C"}},
-      logPath());
-  if (withTray_) {
-    waitUntil([&] { return trayIcon().has_value(); }, 15s);
-  } else {
-    std::this_thread::sleep_for(1s);
-  }
+  std::map<std::string, std::string> environment = {{"DISPLAY", x_->display()},
+                                                     {"HOME", home_.path()},
+                                                     {"XDG_CONFIG_HOME", home_.file("config")},
+                                                     {"TMPDIR", temporaryFolder()},
+                                                     {"LANGUAGE", "C"}};
+  watch_ = std::make_unique<StartupWatch>(*x_);
+  environment.insert(watch_->environment());
+  recorder_ = std::make_unique<Process>(std::vector<std::string>{RECORDER_EXECUTABLE}, environment, logPath());
+  // Without a tray the program reports the missing tray during its start-up and quits.
+  if (!withTray_) return;
+  ASSERT_TRUE(watch_->waitUntilFinished()) << "start-up did not finish";
+  // The watch's connection goes now: a test may end the X server, and Xlib ends a process whose
+  // connection is lost.
+  watch_.reset();
+  ASSERT_TRUE(waitUntil([&] { return trayIcon().has_value(); }, 60s)) << "the status item did not dock";
 }
 
 std::optional<int> RecorderSession::terminate(std::chrono::milliseconds limit) {
@@ -72,30 +77,41 @@ void RecorderSession::pressStartHotKey() const { x_->xdotool({"key", "--clearmod
 
 void RecorderSession::pressStopHotKey() const { x_->xdotool({"key", "--clearmodifiers", "ctrl+alt+super+Escape"}); }
 
-void RecorderSession::drag(int x1, int y1, int x2, int y2) const {
-  x_->xdotool({"mousemove", "--sync", std::to_string(x1), std::to_string(y1)});
-  std::this_thread::sleep_for(100ms);
+std::chrono::steady_clock::time_point RecorderSession::drag(int x1, int y1, int x2, int y2) const {
+  x_->movePointer(x1, y1);
   x_->xdotool({"mousedown", "1"});
   const int steps = 6;
   for (int i = 1; i <= steps; ++i) {
     x_->xdotool({"mousemove", "--sync", std::to_string(x1 + (x2 - x1) * i / steps),
                  std::to_string(y1 + (y2 - y1) * i / steps)});
-    std::this_thread::sleep_for(30ms);
   }
+  auto beforeRelease = std::chrono::steady_clock::now();
   x_->xdotool({"mouseup", "1"});
+  return beforeRelease;
 }
 
-bool RecorderSession::chooseStatusMenuEntry(int position, const std::string& button) const {
+bool RecorderSession::openStatusMenu(const std::string& button) const {
   auto icon = trayIcon();
   if (!icon) return false;
   clickSide_ = -clickSide_;
   x_->xdotool({"mousemove", "--sync", std::to_string(icon->left + icon->width / 2 + 5 * clickSide_),
                std::to_string(icon->top + icon->height / 2)});
-  // Press and release apart, as a hand does: the menu is open before the button comes up.
   x_->xdotool({"mousedown", button});
-  bool opened = waitUntil([&] { return statusMenuShown(); });
+  bool opened = waitUntil([&] { return statusMenuShown(); }, 60s);
   x_->xdotool({"mouseup", button});
-  if (!opened) return false;
+  return opened;
+}
+
+bool RecorderSession::handledEarlierInput() const {
+  if (!openStatusMenu("3")) return false;
+  x_->xdotool({"key", "Escape"});
+  return waitUntil([&] { return !statusMenuShown(); }, 60s);
+}
+
+bool RecorderSession::chooseStatusMenuEntry(int position, const std::string& button,
+                                            std::chrono::steady_clock::time_point* beforeKeys) const {
+  if (!openStatusMenu(button)) return false;
+  if (beforeKeys) *beforeKeys = std::chrono::steady_clock::now();
   std::vector<std::string> keys = {"key", "--delay", "50"};
   for (int i = 0; i < position; ++i) keys.push_back("Down");
   keys.push_back("Return");
@@ -129,13 +145,24 @@ std::vector<std::string> RecorderSession::visibleWindows() const {
   return ids;
 }
 
-std::uint32_t RecorderSession::screenPixel(int x, int y) const {
-  auto result = run({"ffmpeg", "-v", "error", "-f", "x11grab", "-video_size", "1x1", "-i",
-                     x_->display() + ".0+" + std::to_string(x) + "," + std::to_string(y), "-frames:v", "1", "-f",
-                     "rawvideo", "-pix_fmt", "rgb24", "-"});
-  if (result.output.size() < 3) return 0xFFFFFFFF;
-  auto byte = [&](int i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(result.output[i])); };
-  return (byte(0) << 16) | (byte(1) << 8) | byte(2);
+std::uint32_t RecorderSession::screenPixel(int x, int y) const { return x_->rootPixel(x, y); }
+
+RecorderSession::Lamp RecorderSession::lamp() const {
+  auto icon = trayIcon();
+  if (!icon) return Lamp::Unknown;
+  std::uint32_t rgb = screenPixel(icon->left + icon->width / 2, icon->top + icon->height / 2);
+  int r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+  if (r > 150 && g > 150 && b < 120) return Lamp::Yellow;
+  if (g > r + 60 && g > b + 60) return Lamp::Green;
+  if (r > g + 60 && r > b + 60) return Lamp::Red;
+  return Lamp::Unknown;
+}
+
+std::optional<std::chrono::steady_clock::time_point> RecorderSession::lampSeen(std::vector<Lamp> lamps,
+                                                                               std::chrono::milliseconds limit) const {
+  if (!waitUntil([&] { return std::find(lamps.begin(), lamps.end(), lamp()) != lamps.end(); }, limit))
+    return std::nullopt;
+  return std::chrono::steady_clock::now();
 }
 
 std::optional<RecorderSession::Rect> RecorderSession::trayIcon() const {
@@ -153,6 +180,14 @@ bool RecorderSession::waitForMovie(int number, std::chrono::milliseconds limit) 
         return info && info->frames > 0;
       },
       limit);
+}
+
+std::map<std::string, std::string> programEnvironment(const XServer& server, const TempDir& home,
+                                                      const StartupWatch& watch) {
+  return {{"DISPLAY", server.display()},
+          {"HOME", home.path()},
+          {"XDG_CONFIG_HOME", home.file(".config")},
+          watch.environment()};
 }
 
 std::optional<MovieInfo> probeMovie(const std::string& path) {
@@ -183,6 +218,25 @@ std::optional<std::uint32_t> moviePixel(const std::string& path, int frame, int 
   if (result.status != 0 || result.output.size() < 3) return std::nullopt;
   auto byte = [&](int i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(result.output[i])); };
   return (byte(0) << 16) | (byte(1) << 8) | byte(2);
+}
+
+std::uint32_t DecodedPicture::pixel(int x, int y) const {
+  const int channels = alpha ? 4 : 3;
+  const auto* p =
+      reinterpret_cast<const unsigned char*>(bytes.data()) + (static_cast<size_t>(y) * width + x) * channels;
+  std::uint32_t rgb = (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
+  return alpha ? (std::uint32_t{p[3]} << 24) | rgb : rgb;
+}
+
+std::optional<DecodedPicture> decodeFrame(const std::string& path, int frame, int width, int height, bool alpha) {
+  std::string filter = "select=eq(n\\," + std::to_string(frame) + ")";
+  auto result = run({"ffmpeg", "-v", "error", "-i", path, "-vf", filter, "-frames:v", "1", "-f", "rawvideo", "-pix_fmt",
+                     alpha ? "rgba" : "rgb24", "-"},
+                    {}, 120s);
+  DecodedPicture picture{width, height, alpha, std::move(result.output)};
+  if (result.status != 0 || picture.bytes.size() != static_cast<size_t>(width) * height * (alpha ? 4 : 3))
+    return std::nullopt;
+  return picture;
 }
 
 std::optional<std::vector<std::uint32_t>> movieFrame(const std::string& path, int frame) {

@@ -11,17 +11,6 @@ namespace testsupport {
 
 using namespace std::chrono_literals;
 
-Lamp lampOf(RecorderSession& session) {
-  auto icon = session.trayIcon();
-  if (!icon) return Lamp::Unknown;
-  std::uint32_t rgb = session.screenPixel(icon->left + icon->width / 2, icon->top + icon->height / 2);
-  int r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
-  if (r > 150 && g > 150 && b < 120) return Lamp::Yellow;
-  if (g > r + 60 && g > b + 60) return Lamp::Green;
-  if (r > g + 60 && r > b + 60) return Lamp::Red;
-  return Lamp::Unknown;
-}
-
 bool overlayShown(RecorderSession& session) {
   const std::string size = std::to_string(session.x().width()) + "x" + std::to_string(session.x().height());
   for (const auto& window : session.visibleWindows()) {

@@ -1,6 +1,6 @@
 #pragma once
 // Steps that several end-to-end tests take with the real program: starting a recording with real
-// input, reading its status lamp and the settings file it left, finding the X server's process.
+// input, reading the settings file it left, finding the X server's process.
 
 #include "tests/support/Recorder.h"
 
@@ -8,11 +8,6 @@
 #include <string>
 
 namespace testsupport {
-
-enum class Lamp { Green, Yellow, Red, Unknown };
-
-// The colour of the tray icon's lamp, read off the real screen at the icon's centre.
-Lamp lampOf(RecorderSession& session);
 
 // Whether the program shows its full-screen selection overlay.
 bool overlayShown(RecorderSession& session);

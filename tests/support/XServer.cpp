@@ -1,6 +1,7 @@
 #include "tests/support/XServer.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -68,11 +69,12 @@ bool trayOwned(const std::string& display) {
 XServer::XServer(int width, int height) : XServer(XServerOptions{.width = width, .height = height}) {}
 
 XServer::XServer(const XServerOptions& options) : width_(options.width), height_(options.height) {
+  // No key repeat: a key held while the server is busy must not type itself again.
   if (options.monitors.empty()) {
     std::string geometry =
         std::to_string(options.width) + "x" + std::to_string(options.height) + "x" + std::to_string(options.depth);
     serverPid_ = startServer({"Xvfb", "-displayfd", "3", "-screen", "0", geometry, "-nolisten", "tcp", "-noreset",
-                              "+extension", "MIT-SHM", "-ac"},
+                              "+extension", "MIT-SHM", "-ac", "-r"},
                              display_);
     return;
   }
@@ -93,7 +95,7 @@ XServer::XServer(const XServerOptions& options) : width_(options.width), height_
                 std::to_string(height_) + "\n  EndSubSection\nEndSection\n");
   serverPid_ = startServer(
       {"Xorg", "-displayfd", "3", "-config", files_->file("xorg.conf"), "-logfile", files_->file("xorg.log"),
-       "-nolisten", "tcp", "-noreset", "-ac", "-sharevts", "-novtswitch", "+extension", "MIT-SHM"},
+       "-nolisten", "tcp", "-noreset", "-ac", "-sharevts", "-novtswitch", "+extension", "MIT-SHM", "-r"},
       display_);
   placeMonitors(options.monitors);
 }
@@ -138,12 +140,23 @@ CommandResult XServer::xdotool(std::vector<std::string> arguments) const {
   return x(arguments);
 }
 
+void XServer::movePointer(int x, int y) const {
+  Display* connection = XOpenDisplay(display_.c_str());
+  if (!connection) throw std::runtime_error("cannot reach " + display_);
+  ::Window root = None, child = None;
+  int atX = -1, atY = -1, inX = 0, inY = 0;
+  unsigned mask = 0;
+  XQueryPointer(connection, DefaultRootWindow(connection), &root, &child, &atX, &atY, &inX, &inY, &mask);
+  XCloseDisplay(connection);
+  if (atX != x || atY != y) xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+}
+
 void XServer::startTray() {
   tray_ = std::make_unique<Process>(
       std::vector<std::string>{"trayer", "--edge", "bottom", "--align", "left", "--widthtype", "request", "--height",
                                "24", "--SetDockType", "false", "--SetPartialStrut", "false"},
       std::map<std::string, std::string>{{"DISPLAY", display_}});
-  bool owned = waitUntil([this] { return trayOwned(display_); }, std::chrono::seconds(10));
+  bool owned = waitUntil([this] { return trayOwned(display_); });
   if (!owned) throw std::runtime_error("the tray host did not start");
 }
 
@@ -163,9 +176,25 @@ std::optional<XServer::Rect> XServer::dockedTrayIcon() const {
     if (indent <= panelIndent) break;
     std::smatch match;
     if (line.find("\": (") == std::string::npos || !std::regex_search(line, match, geometry)) continue;
-    return Rect{std::stoi(match[3]), std::stoi(match[4]), std::stoi(match[1]), std::stoi(match[2])};
+    return Rect{std::stoi(match[3]), std::stoi(match[4]), std::stoi(match[1]), std::stoi(match[2]),
+                std::stoul(line.substr(indent), nullptr, 16)};
   }
   return std::nullopt;
+}
+
+std::optional<XServer::Rect> XServer::topWindowAt(int x, int y) const {
+  Display* connection = XOpenDisplay(display_.c_str());
+  if (!connection) return std::nullopt;
+  std::optional<Rect> found;
+  ::Window root = DefaultRootWindow(connection), child = None, ignored = None;
+  int atX = 0, atY = 0, left = 0, top = 0;
+  unsigned width = 0, height = 0, border = 0, depth = 0;
+  if (XTranslateCoordinates(connection, root, root, x, y, &atX, &atY, &child) && child != None &&
+      XGetGeometry(connection, child, &ignored, &left, &top, &width, &height, &border, &depth)) {
+    found = Rect{left, top, static_cast<int>(width), static_cast<int>(height), child};
+  }
+  XCloseDisplay(connection);
+  return found;
 }
 
 std::vector<std::string> XServer::windowsNamed(const std::string& pattern) const {
@@ -215,8 +244,20 @@ std::optional<std::string> XServer::answerMessageBox(std::chrono::milliseconds l
         auto open = windowsNamed(".*");
         return std::find(open.begin(), open.end(), box.window) == open.end();
       },
-      std::chrono::seconds(5));
+      std::chrono::seconds(60));
   return box.text;
+}
+
+std::uint32_t XServer::rootPixel(int x, int y) const {
+  Display* connection = XOpenDisplay(display_.c_str());
+  if (!connection) return 0xFFFFFFFF;
+  std::uint32_t rgb = 0xFFFFFFFF;
+  if (XImage* image = XGetImage(connection, DefaultRootWindow(connection), x, y, 1, 1, AllPlanes, ZPixmap)) {
+    rgb = static_cast<std::uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFF;
+    XDestroyImage(image);
+  }
+  XCloseDisplay(connection);
+  return rgb;
 }
 
 void XServer::paintRoot(const std::string& colour) const { x({"xsetroot", "-solid", colour}); }

@@ -3,6 +3,7 @@
 
 #include "tests/support/Process.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,8 +26,8 @@ struct XServerOptions {
 };
 
 class XServer {
- public:
-  // Starts Xvfb on a free display with one screen of the given size and depth 24.
+public:
+  // Starts Xvfb on a free display with one screen of the given size and depth 24, without key repeat.
   explicit XServer(int width = 1280, int height = 800);
   explicit XServer(const XServerOptions& options);
   ~XServer();
@@ -39,9 +40,13 @@ class XServer {
   int height() const { return height_; }
 
   // Runs an X client command against this server (DISPLAY set) and returns its result.
-  CommandResult x(std::vector<std::string> argv, std::chrono::milliseconds limit = std::chrono::seconds(20)) const;
+  CommandResult x(std::vector<std::string> argv, std::chrono::milliseconds limit = std::chrono::seconds(60)) const;
   // xdotool with these arguments.
   CommandResult xdotool(std::vector<std::string> arguments) const;
+
+  // Moves the pointer to (x, y) and waits until it is there (xdotool's --sync waits long when the
+  // pointer is there already).
+  void movePointer(int x, int y) const;
 
   // Starts a tray host (trayer) and waits until it owns the system tray selection.
   void startTray();
@@ -49,8 +54,13 @@ class XServer {
   // Global screen pixels of the first icon docked in the tray host's panel, if any.
   struct Rect {
     int x = 0, y = 0, width = 0, height = 0;
+    unsigned long window = 0;  // the icon's own X window
   };
   std::optional<Rect> dockedTrayIcon() const;
+
+  // The topmost window on the root window at the screen point (x, y), with its place; nothing when
+  // only the root window is there.
+  std::optional<Rect> topWindowAt(int x, int y) const;
 
   // Ids of the visible windows whose name matches the regular expression.
   std::vector<std::string> windowsNamed(const std::string& pattern) const;
@@ -61,7 +71,11 @@ class XServer {
   };
   std::vector<MessageBox> messageBoxes() const;
   // Waits for a message box and dismisses it with the Return key; answers its text, or nothing.
-  std::optional<std::string> answerMessageBox(std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
+  std::optional<std::string> answerMessageBox(std::chrono::milliseconds limit = std::chrono::seconds(60)) const;
+
+  // RGB of the screen pixel (x, y) as the root window shows it, read straight from the server
+  // (0xRRGGBB); 0xFFFFFFFF when it cannot be read.
+  std::uint32_t rootPixel(int x, int y) const;
 
   // Paints the root window in one colour, "#rrggbb".
   void paintRoot(const std::string& colour) const;

@@ -5,6 +5,7 @@
 #include "preferences/CheckForUpdateThread.h"
 #include "preferences/PreferencesModule.h"
 #include "tests/support/AppFixture.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/HttpServer.h"
 #include "tests/support/Process.h"
 
@@ -16,6 +17,7 @@ namespace {
 
 using testsupport::HttpScript;
 using testsupport::HttpServer;
+using testsupport::waitProcessingEvents;
 
 const std::string kNotice =
     "Update notification\r\rA new version of Screen Reel is available online.\r"
@@ -32,14 +34,6 @@ protected:
   std::string running() const { return fw::Str(application->MajorVersion) + "." + fw::Str(application->MinorVersion); }
   std::string other() const {
     return fw::Str(application->MajorVersion) + "." + fw::Str(application->MinorVersion + 1);
-  }
-  // Lets the main thread's event loop run until `condition` holds.
-  template <typename F>
-  bool pumpUntil(F condition) {
-    return testsupport::waitUntil([&] {
-      fw::RuntimeBackgroundTask();
-      return condition();
-    });
   }
 };
 
@@ -86,7 +80,7 @@ TEST_F(CheckForUpdate, AtLaunchItFetchesTheVersionTextOnItsOwnThreadAndTheNotice
   fw::testing::setWebsiteHost(server.host());
   PreferencesModule::checkForUpdate_ = true;
   CheckForUpdateModule::checkForUpdate();
-  ASSERT_TRUE(pumpUntil([&] { return !messages.empty(); }));
+  ASSERT_TRUE(waitProcessingEvents([&] { return !messages.empty(); }));
   EXPECT_EQ(events, (std::vector<std::string>{"beep", "message"}));
   EXPECT_EQ(messages, std::vector<std::string>{kNotice});
   ASSERT_EQ(server.requests().size(), 1u);
@@ -116,7 +110,7 @@ TEST_F(CheckForUpdate, WithTheSettingOffNoRequestIsSent) {
   // A check started afterwards is served; one started by the first call would have come first.
   PreferencesModule::checkForUpdate_ = true;
   CheckForUpdateModule::checkForUpdate();
-  ASSERT_TRUE(pumpUntil([&] { return !messages.empty(); }));
+  ASSERT_TRUE(waitProcessingEvents([&] { return !messages.empty(); }));
   server.stop();
   EXPECT_EQ(server.requests().size(), 1u);
   EXPECT_EQ(messages.size(), 1u);

@@ -9,6 +9,7 @@
 #include "preferences/MainWindow.h"
 #include "tests/support/CommandCountingApp.h"
 #include "tests/support/Process.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -50,11 +51,11 @@ std::vector<Row> rowsOf(const fw::MenuItem& bar) {
 // The language of the lookups for one test; "C" means no translation.
 class Language {
 public:
-  explicit Language(const std::string& language) { setenv("LANGUAGE", language.c_str(), 1); }
-  ~Language() {
-    unsetenv("LANGUAGE");
-    fw::testing::setResourcesFolder(std::nullopt);
-  }
+  explicit Language(const std::string& language) : variable_("LANGUAGE", language) {}
+  ~Language() { fw::testing::setResourcesFolder(std::nullopt); }
+
+private:
+  testsupport::ScopedEnv variable_;
 };
 
 using Role = fw::MenuItem::Role;

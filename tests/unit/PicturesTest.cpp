@@ -19,7 +19,17 @@ struct PictureCase {
   int width, height;
 };
 
-TEST(Pictures, EachIsReadOnceItsFileIsThereAndThenKeptForTheRun) {
+// Each test starts and ends with no picture read, whatever ran before it in this process.
+class Pictures : public ::testing::Test {
+protected:
+  void SetUp() override { forgetProjectPictures(); }
+  void TearDown() override {
+    fw::testing::setResourcesFolder(std::nullopt);
+    forgetProjectPictures();
+  }
+};
+
+TEST_F(Pictures, EachIsReadOnceItsFileIsThereAndThenKeptForTheRun) {
   testsupport::TempDir resources;
   const std::string shipped = std::string(RECORDER_SOURCE_DIR) + "/resources/";
   const std::vector<PictureCase> cases = {
@@ -53,7 +63,6 @@ TEST(Pictures, EachIsReadOnceItsFileIsThereAndThenKeptForTheRun) {
     std::filesystem::remove(resources.file(c.fileName));
     EXPECT_EQ(c.accessor(), first) << c.fileName;
   }
-  fw::testing::setResourcesFolder(std::nullopt);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include "tests/support/MovieFiles.h"
 #include "tests/support/Process.h"
 #include "tests/support/Recorder.h"
-#include "tests/support/ScopedEnv.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -296,18 +296,11 @@ TEST_F(SavingWindowTest, TranslatedProgressTextWithoutPlaceholderIsShownUnchange
   TempDir resources;
   writeFile(resources.file("xx.strings"), "SavingWindow.SavingMessage = Sichern...\n");
   fw::testing::setResourcesFolder(resources.path());
-  const char* language = std::getenv("LANGUAGE");
-  std::string savedLanguage = language ? language : "";
-  setenv("LANGUAGE", "xx", 1);
-  record({0}, 2, 2);
-
-  auto window = save();
-
-  if (language) {
-    setenv("LANGUAGE", savedLanguage.c_str(), 1);
-  } else {
-    unsetenv("LANGUAGE");
-  }
+  auto window = [&] {
+    testsupport::ScopedEnv language("LANGUAGE", "xx");
+    record({0}, 2, 2);
+    return save();
+  }();
   fw::testing::setResourcesFolder(std::nullopt);
   EXPECT_EQ(window->SavingLabel()->Text(), "Sichern...");
 }

@@ -7,7 +7,7 @@
 #include "tests/support/AppFixture.h"
 #include "tests/support/FileFailures.h"
 #include "tests/support/Process.h"
-#include "tests/support/ScopedEnv.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -28,14 +28,8 @@ namespace {
 
 namespace store = CommonPreferencesModule;
 namespace prefs = PreferencesModule;
-
+using testsupport::entriesOf;
 using testsupport::ScopedEnv;
-
-std::set<std::string> entriesOf(const std::string& folder) {
-  std::set<std::string> names;
-  for (auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename().string());
-  return names;
-}
 
 struct Values {
   std::int32_t left, top, framesPerSecond;

@@ -15,12 +15,14 @@ class StatusIcon : public testsupport::AppFixture {
 protected:
   void SetUp() override {
     testsupport::AppFixture::SetUp();
-    // 20 by 20 pictures of one colour each, with one white pixel at 5,5.
+    // 20 by 20 pictures of one colour each, with one white pixel at 5,5, read afresh.
     fw::testing::setResourcesFolder(std::string(RECORDER_SOURCE_DIR) + "/tests/data/pictures");
+    forgetProjectPictures();
     AppTestAccess::nSStatusItem(*application) = std::make_shared<fw::StatusItem>();
   }
   void TearDown() override {
     fw::testing::setResourcesFolder(std::nullopt);
+    forgetProjectPictures();
     testsupport::AppFixture::TearDown();
   }
   std::shared_ptr<fw::Picture> icon() { return AppTestAccess::nSStatusItem(*application)->image(); }

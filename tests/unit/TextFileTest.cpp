@@ -3,7 +3,7 @@
 #include "framework/TextInputStream.h"
 #include "framework/TextOutputStream.h"
 #include "tests/support/Process.h"
-#include "tests/support/ScopedEnv.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,9 @@
 
 namespace {
 
+using testsupport::entriesOf;
 using testsupport::readFile;
+using testsupport::ScopedEnv;
 using testsupport::TempDir;
 using testsupport::writeFile;
 
@@ -25,12 +27,6 @@ std::vector<std::string> readLines(const std::string& path) {
   std::vector<std::string> lines;
   while (stream && !stream->EndOfFile()) lines.push_back(stream->ReadLine());
   return lines;
-}
-
-std::set<std::string> entriesOf(const std::string& folder) {
-  std::set<std::string> names;
-  for (auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename().string());
-  return names;
 }
 
 TEST(TextFile, LinesComeBackExactlyAsWritten) {
@@ -185,8 +181,6 @@ TEST(TextFile, CreatorCodeSetWhileReplacingStaysWithTheNewFile) {
   elsewhere->setMacCreator("SRel");
   EXPECT_EQ(elsewhere->MacCreator(), "");
 }
-
-using testsupport::ScopedEnv;
 
 TEST(SpecialFolders, ConfigurationFolderFollowsXdgConfigHomeAndIsMadeWhenMissing) {
   TempDir dir;

@@ -5,6 +5,7 @@
 #include "framework/Screen.h"
 #include "framework/Website.h"
 #include "tests/support/AppFixture.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/Process.h"
 #include "tests/support/x11_env.h"
 
@@ -14,6 +15,7 @@
 
 namespace {
 
+using testsupport::waitProcessingEvents;
 using Timer = fw::Timer;
 // The class; the plain name AboutWindow is its accessor.
 using About = class AboutWindow;
@@ -44,13 +46,6 @@ protected:
   }
   // Brings a new window through the whole fade-in: it then waits.
   static void fadeIn(About& window) { fire(window, *window.FadeInTimer(), 27); }
-
-  static bool pumpUntil(const std::function<bool()>& condition) {
-    return testsupport::waitUntil([&] {
-      fw::RuntimeBackgroundTask();
-      return condition();
-    });
-  }
 
   std::vector<std::string> shownURLs;
 };
@@ -174,19 +169,19 @@ TEST_F(AboutWindowTest, PointerAndClicksByRealInput) {
   auto urlCursor = [&] { return weak.lock()->URLLabel()->MouseCursor(); };
 
   // Over the address: the finger; the pointer comes from outside each turn until the window is mapped.
-  ASSERT_TRUE(pumpUntil([&] {
+  ASSERT_TRUE(waitProcessingEvents([&] {
     x.xdotool({"mousemove", "5", "5"});
     x.xdotool(at(150, 80));
     return urlCursor() == fw::Cursor::FingerPointer;
   }));
   x.xdotool(at(5, 50));
-  EXPECT_TRUE(pumpUntil([&] { return urlCursor() == fw::Cursor::StandardPointer; }));
+  EXPECT_TRUE(waitProcessingEvents([&] { return urlCursor() == fw::Cursor::StandardPointer; }));
 
   // A click on the address opens the website and is taken: the wait goes on.
   auto click = at(150, 80);
   click.insert(click.end(), {"click", "1"});
   x.xdotool(click);
-  ASSERT_TRUE(pumpUntil([&] { return !shownURLs.empty(); }));
+  ASSERT_TRUE(waitProcessingEvents([&] { return !shownURLs.empty(); }));
   EXPECT_EQ(shownURLs, std::vector<std::string>{fw::WebsiteHost()});
   EXPECT_EQ(weak.lock()->AboutTimer()->Mode(), Timer::ModeSingle);
 
@@ -195,11 +190,11 @@ TEST_F(AboutWindowTest, PointerAndClicksByRealInput) {
   click = at(5, 50);
   click.insert(click.end(), {"click", "1"});
   x.xdotool(click);
-  EXPECT_TRUE(pumpUntil([&] {
+  EXPECT_TRUE(waitProcessingEvents([&] {
     auto window = weak.lock();
     return !window || window->FadeOutTimer()->Mode() == Timer::ModeMultiple;
   }));
-  EXPECT_TRUE(pumpUntil([&] { return weak.expired(); }));
+  EXPECT_TRUE(waitProcessingEvents([&] { return weak.expired(); }));
   EXPECT_EQ(fw::_GetImplicitWindow("AboutWindow.AboutWindow"), nullptr);
 }
 

@@ -8,6 +8,7 @@
 #include "tests/support/AppFixture.h"
 #include "tests/support/Desktop.h"
 #include "tests/support/EventWait.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/WindowInfo.h"
 #include "tests/support/x11_env.h"
 
@@ -47,12 +48,8 @@ class SettingsWindow : public testsupport::AppFixture {
 protected:
   void SetUp() override {
     testsupport::AppFixture::SetUp();
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME"}) {
-      const char* value = std::getenv(name);
-      savedEnvironment.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-    }
-    setenv("HOME", home.path().c_str(), 1);
-    setenv("XDG_CONFIG_HOME", home.file(".config").c_str(), 1);
+    homeVariable.emplace("HOME", home.path());
+    configVariable.emplace("XDG_CONFIG_HOME", home.file(".config"));
     std::filesystem::create_directories(home.file(".config"));
     std::filesystem::create_directories(desktop);
     // The defaults of a first launch.
@@ -69,13 +66,8 @@ protected:
   void TearDown() override {
     closeWindow();
     fw::testing::setSelectFolderHook({});
-    for (auto& [name, value] : savedEnvironment) {
-      if (value) {
-        setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        unsetenv(name.c_str());
-      }
-    }
+    configVariable.reset();
+    homeVariable.reset();
     testsupport::AppFixture::TearDown();
   }
 
@@ -97,7 +89,7 @@ protected:
 
   testsupport::TempDir home;
   const std::string desktop = home.file("Desktop");
-  std::vector<std::pair<std::string, std::optional<std::string>>> savedEnvironment;
+  std::optional<testsupport::ScopedEnv> homeVariable, configVariable;
 };
 
 TEST_F(SettingsWindow, OpensWithTheDefaultSettings) {

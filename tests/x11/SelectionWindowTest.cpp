@@ -27,6 +27,7 @@
 namespace {
 
 using testsupport::Rgb;
+using testsupport::waitProcessingEvents;
 using testsupport::waitUntil;
 using testsupport::xserver;
 
@@ -47,15 +48,6 @@ std::ostream& operator<<(std::ostream& out, const Region& r) {
 }
 
 bool openWindow(const std::string& className) { return fw::_GetImplicitWindow(className + "." + className) != nullptr; }
-
-// Lets the toolkit paint and deliver events while a test waits for a condition.
-template <typename F>
-bool waitWhilePumping(F condition) {
-  return waitUntil([&] {
-    fw::RuntimeBackgroundTask();
-    return condition();
-  });
-}
 
 class Selection : public testsupport::AppFixture {
 protected:
@@ -203,7 +195,7 @@ TEST_F(Selection, OverlayDarkensTheScreenBeneathAndLightensTheRegionWithoutAComp
   window->Show();
   // 127 of 255 transparent: 128/255 of the face over 127/255 of the screen.
   const Rgb outside{0x33 * 127 / 255, 0x66 * 127 / 255, 0xcc * 127 / 255};
-  EXPECT_TRUE(waitWhilePumping([&] { return testsupport::screenPixel(x, 640, 400).near(outside); }))
+  EXPECT_TRUE(waitProcessingEvents([&] { return testsupport::screenPixel(x, 640, 400).near(outside); }))
       << "not the darkened screen: " << testsupport::screenPixel(x, 640, 400);
   EXPECT_EQ(window->Left(), 0);
   EXPECT_EQ(window->Top(), 0);
@@ -213,7 +205,7 @@ TEST_F(Selection, OverlayDarkensTheScreenBeneathAndLightensTheRegionWithoutAComp
   window->Event_MouseDown(200, 150);
   window->Event_MouseDrag(500, 400);
   const Rgb inside{128 + 0x33 * 127 / 255, 128 + 0x66 * 127 / 255, 128 + 0xcc * 127 / 255};
-  EXPECT_TRUE(waitWhilePumping([&] { return testsupport::screenPixel(x, 300, 300).near(inside); }))
+  EXPECT_TRUE(waitProcessingEvents([&] { return testsupport::screenPixel(x, 300, 300).near(inside); }))
       << "the region is not the lightened screen: " << testsupport::screenPixel(x, 300, 300);
   EXPECT_TRUE(testsupport::screenPixel(x, 100, 100).near(outside));
 }
@@ -231,7 +223,7 @@ TEST_F(Selection, WithACompositorTheOverlayLeavesTheBlendingToIt) {
   x.paintRoot("#3366cc");
   auto window = SelectionWindow();
   window->Show();
-  EXPECT_TRUE(waitWhilePumping([&] {
+  EXPECT_TRUE(waitProcessingEvents([&] {
     return testsupport::screenPixel(x, 640, 400).near({0, 0, 0}, 0);
   })) << testsupport::screenPixel(x, 640, 400);
   auto ids = x.xdotool({"search", "--onlyvisible", "--pid", std::to_string(::getpid())});

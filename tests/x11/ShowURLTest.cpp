@@ -1,8 +1,9 @@
 // ShowURL hands the address to the desktop's opener (xdg-open) as one http address, no shell.
 #include "framework/BundleInfo.h"
 #include "framework/System.h"
-#include "tests/support/Process.h"
 #include "tests/support/EventWait.h"
+#include "tests/support/Process.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -20,14 +21,12 @@ TEST(ShowURL, GivesTheOpenerOneArgumentTheAddressWithHttpInFront) {
                          "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" + arguments + ".part\"\n"
                          "mv \"" + arguments + ".part\" \"" + arguments + "\"\n");
   ::chmod(bin.file("xdg-open").c_str(), 0755);
-  const std::string path = std::getenv("PATH");
-  setenv("PATH", (bin.path() + ":" + path).c_str(), 1);
+  testsupport::ScopedEnv path("PATH", bin.path() + ":" + std::getenv("PATH"));
 
   const std::string address = std::string(fw::bundle::kWebsiteHost) + "/contacts.php";
   fw::ShowURL(address);
   ASSERT_TRUE(testsupport::waitProcessingEvents([&] { return testsupport::fileExists(arguments); }));
   EXPECT_EQ(testsupport::readFile(arguments), "http://" + address + "\n");
-  setenv("PATH", path.c_str(), 1);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The status item in a real tray host (trayer): docking, tooltip, the menu and its commands,
 // driven with the real pointer and keyboard.
+#include "app/App.h"
 #include "app/NSMenuItem.h"
 #include "framework/Picture.h"
 #include "framework/StatusItem.h"
@@ -7,7 +8,6 @@
 #include "framework/Text.h"
 #include "framework/Window.h"
 #include "framework/testing/Popups.h"
-#include "app/App.h"
 #include "framework/testing/TestHooks.h"
 #include "tests/support/AppTestAccess.h"
 #include "tests/support/EventWait.h"
@@ -19,6 +19,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using testsupport::waitProcessingEvents;
+using testsupport::xdotoolProcessingEvents;
 
 // The application with the start, stop and quit commands counted instead of carried out.
 class ObservedApp : public App {
@@ -59,6 +60,27 @@ protected:
   void moveOverIcon(int side = 0) {
     testsupport::xserver().xdotool({"mousemove", std::to_string(icon->x + icon->width / 2 + 5 * side),
                                     std::to_string(icon->y + icon->height / 2)});
+  }
+
+  // Opens the menu with a click of `button` ("3" right, "1" left), pressed and released apart as a
+  // hand does: the menu is open before the button comes up.
+  void openMenu(const std::string& button, int side) {
+    moveOverIcon(side);
+    ASSERT_TRUE(xdotoolProcessingEvents({"mousedown", button}));
+    bool opened = waitProcessingEvents(fw::testing::popupMenuShown);
+    ASSERT_TRUE(xdotoolProcessingEvents({"mouseup", button}));
+    ASSERT_TRUE(opened) << "button " << button << " opens the menu";
+  }
+
+  // Moves the highlight down `downs` entries (separators are skipped) to `entry`, and chooses it
+  // with Return once it is highlighted there.
+  void chooseEntry(int downs, const std::string& entry) {
+    std::vector<std::string> keys = {"key", "--delay", "50"};
+    for (int i = 0; i < downs; ++i) keys.push_back("Down");
+    ASSERT_TRUE(xdotoolProcessingEvents(keys));
+    ASSERT_TRUE(waitProcessingEvents([&] { return fw::testing::highlightedMenuEntry() == entry; }))
+        << "highlighted: \"" << fw::testing::highlightedMenuEntry() << "\" instead of \"" << entry << "\"";
+    ASSERT_TRUE(xdotoolProcessingEvents({"key", "Return"}));
   }
 
   ObservedApp application;
@@ -111,39 +133,39 @@ TEST_F(StatusItemInTray, DocksWithTheTooltipAndTheSevenEntries) {
   }
 }
 
-// Each entry, chosen from the menu opened by a click on the icon: its command, after the
-// application has come to the front.
+// Each entry, chosen from the menu opened by a click on the icon while the application is inactive:
+// its command, after the application has come to the front.
 TEST_F(StatusItemInTray, EachEntryChosenFromTheMenuGivesItsCommand) {
   struct Case {
     std::string button;  // "3" right click, "1" left click
     int downs;           // Down presses to reach the entry; separators are skipped
+    std::string entry;
     std::string command;
     std::string window;  // the window class shown, if any
   };
   const std::vector<Case> cases = {
-      {"3", 1, "", "AboutWindow"}, {"3", 2, "", "MainWindow"}, {"3", 3, "start", ""},
-      {"1", 4, "stop", ""},        {"3", 5, "quit", ""},
+      {"3", 1, "About...", "", "AboutWindow"},
+      {"3", 2, "Preferences...", "", "MainWindow"},
+      {"3", 3, "Start recording...", "start", ""},
+      {"1", 4, "Stop recording", "stop", ""},
+      {"3", 5, "Quit", "quit", ""},
   };
   auto plain = std::make_shared<PlainWindow>();
   plain->Constructor();
   int side = 1;
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.entry);
     side = -side;
     application.commands.clear();
     plain->Show();
+    // Away from the icon: a window under the pointer can take the focus that the hidden one leaves.
+    ASSERT_TRUE(xdotoolProcessingEvents({"mousemove", "--sync", "1200", "100"}));
     fw::HideApplication();
     ASSERT_FALSE(plain->Visible());
+    ASSERT_TRUE(waitProcessingEvents([] { return !fw::testing::applicationActive(); })) << "still active";
 
-    moveOverIcon(side);
-    // Press and release apart, as a hand does: the menu is open before the button comes up.
-    testsupport::xserver().xdotool({"mousedown", c.button});
-    bool opened = waitProcessingEvents(fw::testing::popupMenuShown);
-    testsupport::xserver().xdotool({"mouseup", c.button});
-    ASSERT_TRUE(opened) << "button " << c.button << " opens the menu";
-    std::vector<std::string> keys = {"key", "--delay", "50"};
-    for (int i = 0; i < c.downs; ++i) keys.push_back("Down");
-    keys.push_back("Return");
-    testsupport::xserver().xdotool(keys);
+    ASSERT_NO_FATAL_FAILURE(openMenu(c.button, side));
+    ASSERT_NO_FATAL_FAILURE(chooseEntry(c.downs, c.entry));
 
     if (!c.command.empty()) {
       EXPECT_TRUE(waitProcessingEvents([&] { return !application.commands.empty(); })) << c.command;
@@ -160,6 +182,26 @@ TEST_F(StatusItemInTray, EachEntryChosenFromTheMenuGivesItsCommand) {
     EXPECT_TRUE(plain->Visible()) << c.command << c.window << ": the application came to the front";
     EXPECT_FALSE(fw::testing::popupMenuShown());
   }
+  plain->Close();
+}
+
+// The menu belongs to the tray: it stays open when the application stops being the active one while
+// the menu is open, as when the application hides itself after a movie has been written.
+TEST_F(StatusItemInTray, TheMenuStaysOpenWhenTheApplicationBecomesInactive) {
+  auto plain = std::make_shared<PlainWindow>();
+  plain->Constructor();
+  plain->Show();
+  fw::BringApplicationToFront();
+  ASSERT_TRUE(waitProcessingEvents(fw::testing::applicationActive)) << "the window did not become active";
+  ASSERT_NO_FATAL_FAILURE(openMenu("3", 1));
+
+  fw::HideApplication();
+  ASSERT_TRUE(waitProcessingEvents([] { return !fw::testing::applicationActive(); })) << "still active";
+  ASSERT_TRUE(fw::testing::popupMenuShown()) << "the menu closed when the application became inactive";
+
+  ASSERT_NO_FATAL_FAILURE(chooseEntry(3, "Start recording..."));
+  EXPECT_TRUE(waitProcessingEvents([&] { return !application.commands.empty(); }));
+  EXPECT_EQ(application.commands, std::vector<std::string>{"start"});
   plain->Close();
 }
 

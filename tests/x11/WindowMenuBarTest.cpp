@@ -15,6 +15,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using testsupport::waitProcessingEvents;
+using testsupport::xdotoolProcessingEvents;
 
 class BarWindow : public fw::Window {
 public:
@@ -40,19 +41,21 @@ TEST(WindowMenuBar, EntriesChosenInTheWindowsBarReachTheirHandlers) {
   const std::string host = fw::bundle::kWebsiteHost;
   struct Case {
     std::vector<std::string> keys;  // after a click on the bar's first menu
+    std::string entry;              // then highlighted, and chosen with Return
     std::string address;            // opened, or empty
     bool quits;
   };
   // Right, Right: from "Record" over "Edit" to "Help", whose first entry is then active; Up from
   // there goes round to the last entry.
   const std::vector<Case> cases = {
-      {{"Right", "Right", "Return"}, host, false},
-      {{"Right", "Right", "Down", "Down", "Return"}, host + "/contentsgrid.php", false},
-      {{"Right", "Right", "Up", "Return"}, "", true},
+      {{"Right", "Right"}, "Go to the website...", host, false},
+      {{"Right", "Right", "Down", "Down"}, "Read the documentation...", host + "/contentsgrid.php", false},
+      {{"Right", "Right", "Up"}, "Quit", "", true},
   };
   std::vector<std::string> addresses;
   fw::testing::setShowURLHook([&](const std::string& address) { addresses.push_back(address); });
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.entry);
     addresses.clear();
     auto application = createApplication();
     auto window = std::make_shared<BarWindow>();
@@ -60,17 +63,22 @@ TEST(WindowMenuBar, EntriesChosenInTheWindowsBarReachTheirHandlers) {
     std::vector<std::string> ids;
     ASSERT_TRUE(waitProcessingEvents([&] { return !(ids = testsupport::xserver().windowsNamed("^Bar window$")).empty(); }));
     auto [x, y] = placeOf(ids.front());
-    auto& xs = testsupport::xserver();
-    xs.xdotool({"mousemove", std::to_string(x + 12), std::to_string(y + 8), "click", "1"});
+    ASSERT_TRUE(xdotoolProcessingEvents({"mousemove", std::to_string(x + 12), std::to_string(y + 8), "click", "1"}));
     ASSERT_TRUE(waitProcessingEvents(fw::testing::popupMenuShown)) << "the first menu opens";
     std::vector<std::string> keys = {"key", "--delay", "50"};
     keys.insert(keys.end(), c.keys.begin(), c.keys.end());
-    xs.xdotool(keys);
+    ASSERT_TRUE(xdotoolProcessingEvents(keys));
+    ASSERT_TRUE(waitProcessingEvents([&] { return fw::testing::highlightedMenuEntry() == c.entry; }))
+        << "highlighted: \"" << fw::testing::highlightedMenuEntry() << "\"";
+    ASSERT_TRUE(xdotoolProcessingEvents({"key", "Return"}));
     bool reached = waitProcessingEvents([&] { return !addresses.empty() || application->isQuitting(); });
     EXPECT_TRUE(reached);
     EXPECT_EQ(addresses, c.address.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.address});
     EXPECT_EQ(application->isQuitting(), c.quits);
     window->Close();
+    // When the closed window had the focus the application becomes inactive a moment later, which
+    // would close the next case's menu under it.
+    ASSERT_TRUE(waitProcessingEvents([] { return !fw::testing::applicationActive(); })) << "still active";
     fw::registerApplication(nullptr);
   }
   fw::testing::setShowURLHook({});

@@ -1,5 +1,5 @@
 #pragma once
-// An environment variable set (or unset) for a scope, its old value put back afterwards.
+// An environment variable set (or removed) for a scope; the old value comes back afterwards.
 
 #include <cstdlib>
 #include <optional>
@@ -8,8 +8,8 @@
 namespace testsupport {
 
 class ScopedEnv {
-public:
-  // An empty value unsets the variable.
+ public:
+  // Sets `name` to `value`, or removes it when there is no value.
   ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
     if (const char* old = std::getenv(name)) old_ = old;
     set(value);
@@ -18,15 +18,15 @@ public:
   ScopedEnv(const ScopedEnv&) = delete;
   ScopedEnv& operator=(const ScopedEnv&) = delete;
 
-private:
+ private:
   void set(const std::optional<std::string>& value) {
     if (value) {
-      ::setenv(name_, value->c_str(), 1);
+      ::setenv(name_.c_str(), value->c_str(), 1);
     } else {
-      ::unsetenv(name_);
+      ::unsetenv(name_.c_str());
     }
   }
-  const char* name_;
+  std::string name_;
   std::optional<std::string> old_;
 };
 
