@@ -2,20 +2,18 @@
 // Private to the framework: the file, the muxer and the encoders behind EditableMovie and
 // VideoTrack.
 //
-// Threads: the movie is driven from the main thread, which converts each picture into the
-// encoder's pixel format and hands the frame over through a short queue. From the first picture
-// to the commit, one worker thread per movie encodes the frames and writes the file; it alone
-// touches the encoders and the muxer then. The commit waits for it before writing the index.
+// Threads: the movie is driven from the main thread, which takes each picture's pixels as they
+// are (raw or packed, not converted), gathers them into runs and hands the runs to a pool of
+// encoding threads, one per core as far as memory allows (EncoderPool.h). The main thread writes
+// the packets of the runs that are done, in order, and waits while enough runs are under way,
+// letting the application's events run meanwhile; so the caller's progress follows the encoding.
+// The commit waits for the last runs before writing the index.
 
 #include "framework/av/AvError.h"
 
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -27,7 +25,7 @@ namespace fw::detail {
 
 // A file descriptor with one owner.
 class FileDescriptor {
-public:
+ public:
   explicit FileDescriptor(int descriptor) : descriptor_(descriptor) {}
   ~FileDescriptor();
   FileDescriptor(const FileDescriptor&) = delete;
@@ -37,49 +35,15 @@ public:
   // Closes now; false when the system reports that written data was lost.
   bool close();
 
-private:
+ private:
   int descriptor_;
 };
 
-class PictureConverter;
-class VideoEncoder;
-
-// The worker thread of a movie: runs the encoding jobs it is given, in order.
-class EncoderThread {
-public:
-  // A frame for `encoder`; a null frame asks it for its last packets.
-  struct Job {
-    VideoEncoder* encoder;
-    AvPtr<AVFrame> frame;
-  };
-
-  EncoderThread();
-  // Drops the jobs still waiting and ends the thread.
-  ~EncoderThread();
-  EncoderThread(const EncoderThread&) = delete;
-  EncoderThread& operator=(const EncoderThread&) = delete;
-
-  // Queues the job; waits while the queue is full.
-  void push(Job job);
-  // Waits until every queued job is done and ends the thread.
-  void finish();
-  // Whether a job has failed; the jobs after it are dropped.
-  bool failed();
-
-private:
-  void run();
-
-  static constexpr size_t kQueueLength = 2;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::deque<Job> jobs_;
-  bool stopping_ = false;
-  bool failed_ = false;
-  std::thread thread_;
-};
+class EncoderPool;
+struct FramePixels;
 
 class MovieFile {
-public:
+ public:
   // Creates the file at `path` exclusively, never replacing an existing item. Throws IOException
   // when the file cannot be created, AvError when the muxer cannot be set up (the file just made
   // is then removed).
@@ -95,23 +59,32 @@ public:
   // See EditableMovie::CommitChanges.
   bool commit();
 
-private:
+ private:
   using WriteBuffer = std::conditional_t<(LIBAVFORMAT_VERSION_MAJOR >= 61), const std::uint8_t*, std::uint8_t*>;
   static int writeToFile(void* opaque, WriteBuffer data, int size);
   static std::int64_t seekInFile(void* opaque, std::int64_t offset, int whence);
-  void start();
-
   struct Track;
 
-  // Declaration order is teardown order in reverse: the worker ends first, then the tracks go,
-  // the muxer, its output and the file.
+  void start();
+  // Adds the frame to the track's run being filled; hands the run over once it is full.
+  void add(Track& track, FramePixels pixels);
+  void handOver(Track& track);
+  // Writes the packets of the runs that are done, each track's in order.
+  void writeDone();
+  // Waits a moment for the oldest run under way, letting the application's events run.
+  void waitForOldest();
+  std::size_t runsUnderWay() const;
+
+  // Declaration order is teardown order in reverse: the encoding threads end first, then the
+  // tracks go, the muxer, its output and the file.
   FileDescriptor file_;
   AvPtr<AVIOContext> output_;
   AvPtr<AVFormatContext> muxer_;
   std::vector<std::unique_ptr<Track>> tracks_;
   bool failed_ = false;
   bool committed_ = false;
-  std::unique_ptr<EncoderThread> worker_;
+  std::size_t runLimit_ = 1;
+  std::unique_ptr<EncoderPool> pool_;
 };
 
 }  // namespace fw::detail
