@@ -36,13 +36,13 @@ int createExclusively(const std::string& path) {
   return descriptor;
 }
 
-// One per core, as far as the memory each needs (a few frames of the track and its stack) is
-// there to take.
+// One per core, as far as the memory each needs is there to take: a few frames of the track, and
+// the address space of its stack and of the heap the C library gives each new thread.
 unsigned encodingThreads(std::uint64_t frameBytes) {
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   const std::uint64_t headroom = memoryHeadroom();
   const std::uint64_t spare = headroom > kSpareMemory ? headroom - kSpareMemory : 0;
-  const std::uint64_t perThread = 4 * frameBytes + (std::uint64_t{32} << 20);
+  const std::uint64_t perThread = 4 * frameBytes + (std::uint64_t{80} << 20);
   return static_cast<unsigned>(std::min<std::uint64_t>(cores, spare / perThread));
 }
 
