@@ -40,14 +40,14 @@ void RecorderSession::showScene(int left, int top, int width, int height, bool m
   waitUntil([&] { return !x_->windowsNamed("^test scene$").empty(); }, 10s);
 }
 
-void RecorderSession::start() {
-  recorder_ = std::make_unique<Process>(
-      std::vector<std::string>{RECORDER_EXECUTABLE},
-      std::map<std::string, std::string>{{"DISPLAY", x_->display()},
-                                         {"HOME", home_.path()},
-                                         {"XDG_CONFIG_HOME", home_.file("config")},
-                                         {"LANGUAGE", "C"}},
-      home_.file("recorder.log"));
+void RecorderSession::start(const std::map<std::string, std::string>& environment) {
+  std::map<std::string, std::string> variables = environment;
+  variables.insert({{"DISPLAY", x_->display()},
+                    {"HOME", home_.path()},
+                    {"XDG_CONFIG_HOME", home_.file("config")},
+                    {"LANGUAGE", "C"}});
+  recorder_ = std::make_unique<Process>(std::vector<std::string>{RECORDER_EXECUTABLE}, variables,
+                                        home_.file("recorder.log"));
   if (withTray_) {
     waitUntil([&] { return trayIcon().has_value(); }, 15s);
   } else {

@@ -36,8 +36,9 @@ public:
   // Shows the test scene (four colour quadrants) at the given place.
   void showScene(int left, int top, int width, int height, bool moving = false);
 
-  // Starts the program and waits until it runs with its status item docked (when a tray runs).
-  void start();
+  // Starts the program and waits until it runs with its status item docked (when a tray runs);
+  // `environment` is added to its environment.
+  void start(const std::map<std::string, std::string>& environment = {});
   // Ends it with SIGTERM; answers the exit status, or nothing when it did not end.
   std::optional<int> terminate(std::chrono::milliseconds limit = std::chrono::seconds(30));
 
