@@ -4,11 +4,29 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <system_error>
 
 namespace fw::detail {
+namespace {
+
+// The packet, to be kept until it is written. The codec's buffer has room for the largest picture
+// it could make; a packet much smaller than that is copied into a buffer of its own size.
+AvPtr<AVPacket> keptPacket(AVPacket& packet) {
+  AvPtr<AVPacket> kept(avRequire(av_packet_alloc(), "av_packet_alloc"));
+  if (packet.buf && packet.buf->size <= std::size_t(packet.size) * 2 + AV_INPUT_BUFFER_PADDING_SIZE) {
+    av_packet_move_ref(kept.get(), &packet);
+    return kept;
+  }
+  avCheck(av_new_packet(kept.get(), packet.size), "av_new_packet");
+  std::memcpy(kept->data, packet.data, std::size_t(packet.size));
+  avCheck(av_packet_copy_props(kept.get(), &packet), "av_packet_copy_props");
+  return kept;
+}
+
+}  // namespace
 
 TrackCoding::TrackCoding(int trackWidth, int trackHeight, AVRational rate, bool wantsGlobalHeader)
     : width(trackWidth), height(trackHeight), frameRate(rate), globalHeader(wantsGlobalHeader) {
@@ -119,10 +137,7 @@ void EncoderPool::encode(EncodingRun& run, Converters& converters) {
         avCheck(result, "avcodec_receive_packet");
         // Each picture lasts one frame of the track.
         if (packet->duration == 0) packet->duration = 1;
-        if (keep) {
-          run.packets.emplace_back(avRequire(av_packet_alloc(), "av_packet_alloc"));
-          av_packet_move_ref(run.packets.back().get(), packet.get());
-        }
+        if (keep) run.packets.push_back(keptPacket(*packet));
         av_packet_unref(packet.get());
       }
     };
