@@ -74,6 +74,10 @@ class Painter {
                    static_cast<unsigned>(size));
     XSync(display_, False);
   }
+  void movePointer(int x, int y) {
+    XWarpPointer(display_, None, DefaultRootWindow(display_), 0, 0, 0, 0, x, y);
+    XSync(display_, False);
+  }
 
  private:
   Display* display_;
@@ -223,7 +227,9 @@ class TimedApp : public App {
   std::vector<Clock::duration> costs;
 };
 
-void record(const char* title, std::chrono::seconds length, bool changing) {
+enum class Scene { Changing, Still, PointerMoving };
+
+void record(const char* title, std::chrono::seconds length, Scene scene) {
   TimedApp app;
   fw::registerApplication(&app);
   AppTestAccess::createMainTimer(app);
@@ -242,14 +248,18 @@ void record(const char* title, std::chrono::seconds length, bool changing) {
   };
   choose.setMode(fw::Timer::ModeSingle);
 
-  // A small part of the screen changes every 20 ms, from another thread and connection.
-  std::atomic<bool> painting{changing};
-  std::thread scene([&] {
+  // A small part of the screen changes, or the pointer moves, every 20 ms, from another thread
+  // and connection.
+  std::atomic<bool> painting{scene != Scene::Still};
+  std::thread changes([&] {
     Painter own;
     int step = 0;
     while (painting) {
       ++step;
-      own.paint(step * 37 % (kWidth - 64), step * 23 % (kHeight - 64), 64);
+      if (scene == Scene::Changing)
+        own.paint(step * 37 % (kWidth - 64), step * 23 % (kHeight - 64), 64);
+      else
+        own.movePointer(step * 37 % kWidth, step * 23 % kHeight);
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
   });
@@ -260,7 +270,7 @@ void record(const char* title, std::chrono::seconds length, bool changing) {
   loop.exec();
   const auto kept = static_cast<double>(keptBytes(app.pictureList_));
   painting = false;
-  scene.join();
+  changes.join();
 
   std::size_t sharing = 0;
   for (std::size_t i = 1; i < app.pictureList_.size(); ++i)
@@ -361,8 +371,9 @@ int main(int argc, char** argv) {
     std::printf("  %-58s %7.3f ms  %6.2f x\n", entry.name, time, time / reporter.seconds[entry.floor]);
   }
   std::printf("\n");
-  record("Recording of a changing screen", 5s, true);
-  record("Recording of a still screen", 5s, false);
+  record("Recording of a changing screen", 5s, Scene::Changing);
+  record("Recording of a still screen", 5s, Scene::Still);
+  record("Recording of a still screen with the pointer moving", 5s, Scene::PointerMoving);
   benchmark::Shutdown();
   return 0;
 }
