@@ -27,6 +27,7 @@
 
 #include <QCoreApplication>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -102,7 +103,15 @@ void waitForPacking(const Frames& frames) {
 struct Save {
   double seconds = 0;
   std::size_t peakAbove = 0;  // resident memory taken above what the process held before
+  double cores = 0;           // processor time over wall time: how many cores it kept busy
 };
+
+double processorSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 // Writes the movie as the progress window does, sampling the resident size meanwhile.
 Save saveMovie(const Frames& frames, const std::string& path) {
@@ -116,6 +125,7 @@ Save saveMovie(const Frames& frames, const std::string& path) {
     }
   });
   const auto start = Clock::now();
+  const double processorBefore = processorSeconds();
   auto movie = fw::FolderItem(path).CreateMovie();
   auto track = movie->NewVideoTrack(kWidth, kHeight, kRate);
   for (const auto& frame : frames) {
@@ -125,13 +135,14 @@ Save saveMovie(const Frames& frames, const std::string& path) {
   track.reset();
   const bool written = movie->CommitChanges();
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  const double processor = processorSeconds() - processorBefore;
   saving = false;
   sampler.join();
   if (!written) {
     std::fprintf(stderr, "cannot write %s\n", path.c_str());
     std::exit(1);
   }
-  return {seconds, peak - before};
+  return {seconds, peak - before, processor / seconds};
 }
 
 // ffmpeg's own time ("-benchmark" rtime) encoding the frames to qtrle, fed through a pipe.
@@ -179,6 +190,7 @@ int main(int argc, char** argv) {
     std::string name;
     double kept, movie, seconds, ffmpeg;
     std::size_t peakAbove;
+    double cores;
     bool same;
   };
   std::vector<Row> rows;
@@ -190,7 +202,7 @@ int main(int argc, char** argv) {
     const Save save = saveMovie(frames, ours);
     const double ffmpeg = ffmpegSeconds(frames, theirs, log);
     rows.push_back({content->name(), kept, double(fs::file_size(ours)), save.seconds, ffmpeg, save.peakAbove,
-                    packetDigests(ours, log) == packetDigests(theirs, log)});
+                    save.cores, packetDigests(ours, log) == packetDigests(theirs, log)});
     if (rows.back().same) {
       fs::remove(ours);
       fs::remove(theirs);
@@ -218,10 +230,11 @@ int main(int argc, char** argv) {
   std::printf(
       "\nWriting the movie (targets: at least 4x ffmpeg's frames per second on 8 cores; peak memory\n"
       "at most the kept frames plus a few frames)\n");
-  std::printf("  %-22s %10s %10s %8s %18s %10s\n", "content", "ours fps", "ffmpeg fps", "ratio", "peak above kept",
-              "packets");
+  std::printf("  %-22s %10s %10s %8s %11s %18s %8s\n", "content", "ours fps", "ffmpeg fps", "ratio", "cores busy",
+              "peak above kept", "packets");
   for (const auto& r : rows)
-    std::printf("  %-22s %10.1f %10.1f %8.2f %11.1f frames %10s\n", r.name.c_str(), count / r.seconds, count / r.ffmpeg,
-                r.ffmpeg / r.seconds, double(r.peakAbove) / kFrameBytes, r.same ? "same" : "DIFFER");
+    std::printf("  %-22s %10.1f %10.1f %8.2f %11.1f %11.1f frames %8s\n", r.name.c_str(), count / r.seconds,
+                count / r.ffmpeg, r.ffmpeg / r.seconds, r.cores, double(r.peakAbove) / kFrameBytes,
+                r.same ? "same" : "DIFFER");
   return std::all_of(rows.begin(), rows.end(), [](const Row& r) { return r.same; }) ? 0 : 1;
 }
