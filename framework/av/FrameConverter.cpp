@@ -33,8 +33,9 @@ FrameConverter::FrameConverter(int width, int height) : width_(width), height_(h
 }
 
 AvPtr<AVFrame> FrameConverter::frameOf(const FramePixels& pixels) {
-  if (!lastFrame_ || lastPixels_ != pixels.identity) {
+  if (!lastFrame_ || !lastPixels_ || lastPixels_->identity != pixels.identity) {
     lastFrame_.reset();
+    lastPixels_.reset();
     AvPtr<AVFrame> frame(avRequire(av_frame_alloc(), "av_frame_alloc"));
     frame->format = kTrackFormat;
     frame->width = width_;
@@ -46,7 +47,7 @@ AvPtr<AVFrame> FrameConverter::frameOf(const FramePixels& pixels) {
             "av_image_fill_arrays");
     fill(*frame, pixels);
     lastFrame_ = std::move(frame);
-    lastPixels_ = pixels.identity;
+    lastPixels_ = pixels;
   }
   return AvPtr<AVFrame>(avRequire(av_frame_clone(lastFrame_.get()), "av_frame_clone"));
 }

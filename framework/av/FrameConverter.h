@@ -33,7 +33,8 @@ class FrameConverter {
   AvPtr<AVBufferPool> buffers_;
   AvPtr<SwsContext> scaler_;
   AvPtr<AVFrame> lastFrame_;
-  std::optional<const void*> lastPixels_;
+  // The pixels of lastFrame_, held so that their identity stays theirs.
+  std::optional<FramePixels> lastPixels_;
 };
 
 }  // namespace fw::detail
