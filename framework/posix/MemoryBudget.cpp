@@ -5,6 +5,7 @@
 #include "framework/qt/KeptFrames.h"
 #include "framework/qt/MainThread.h"
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -87,6 +88,15 @@ std::optional<std::uint64_t> frameBudget() {
   const char* text = std::getenv("SCREENREEL_FRAME_MEMORY_BUDGET");
   return text ? number(text) : std::nullopt;
 }
+
+// Under an address-space limit (ulimit -v) the C library's allocator would reserve 64 MB of it for
+// each thread that allocates (an arena of its own); the packing, encoding and toolkit threads
+// would take most of the limit. A couple of shared arenas leave it to the frames and the stacks.
+// Set before main, so that no thread has taken an arena yet.
+const bool gArenasLimited = [] {
+  rlimit limit{};
+  return getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && mallopt(M_ARENA_MAX, 2) == 1;
+}();
 
 std::int64_t nowMs() {
   using namespace std::chrono;
