@@ -1,5 +1,7 @@
 #include "bench/ScreenPainter.h"
 
+#include "bench/Mix.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
@@ -53,15 +55,6 @@ void ScreenPainter::paint(const Pixels& frame) {
 }
 
 namespace {
-
-std::uint32_t mix(std::uint32_t value) {
-  value ^= value >> 16;
-  value *= 0x7feb352d;
-  value ^= value >> 15;
-  value *= 0x846ca68b;
-  value ^= value >> 16;
-  return value;
-}
 
 // Character cells of 8 by 16 pixels; a character is a 6 by 10 dot pattern standing for `code`.
 void drawCharacter(Pixels& pixels, int width, int left, int top, std::uint32_t code, std::uint32_t colour) {
