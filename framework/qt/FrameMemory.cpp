@@ -162,8 +162,8 @@ class BlockStock {
   std::condition_variable wake_;
   std::vector<Block> ready_;    // touched blocks of `bytes_` each
   std::vector<Block> retired_;  // blocks given back beyond the stock, for the helper to unmap
+  std::size_t bytes_ = 0;       // the size of the frames being captured; 0 while idle
   bool helperRefused_ = false;
-  std::size_t bytes_ = 0;     // the size of the frames being captured; 0 while idle
   Clock::time_point lastTake_;
   std::thread helper_;
 };
