@@ -34,8 +34,15 @@ class LowMemory : public ::testing::Test {
   // Start hot key, then a drag over the scene's red quadrant and beyond; answers when the capture
   // runs (the overlay closed).
   void record() {
-    session->pressStartHotKey();
-    ASSERT_TRUE(waitUntil([&] { return !session->visibleWindows().empty(); }, 10s)) << "no overlay";
+    // The hot keys are grabbed a moment after the status item docks: press until the overlay shows
+    // (a press while it shows is ignored).
+    ASSERT_TRUE(waitUntil(
+        [&] {
+          session->pressStartHotKey();
+          return waitUntil([&] { return !session->visibleWindows().empty(); }, 3s);
+        },
+        30s))
+        << "no overlay";
     session->drag(110, 110, 430, 350);
     ASSERT_TRUE(waitUntil([&] { return session->visibleWindows().empty(); }, 10s)) << "the overlay stayed";
   }
