@@ -43,7 +43,7 @@ std::vector<std::byte>& scratch(std::size_t bytes) {
 PackedPixels::PackedPixels(const QImage& image)
     : size_(image.size()),
       format_(image.format()),
-      rowBytes_(std::size_t(image.width()) * std::size_t(image.depth()) / 8) {
+      rowBytes_((std::size_t(image.width()) * std::size_t(image.depth()) + 7) / 8) {
   const std::size_t rawBytes = rowBytes_ * std::size_t(size_.height());
   auto& out = scratch(ZSTD_compressBound(rawBytes));
   ZSTD_CCtx& context = packer();
