@@ -1,6 +1,7 @@
 #include "framework/av/EncoderPool.h"
 
 #include "framework/av/FrameConverter.h"
+#include "framework/posix/MemoryBudget.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,6 +61,7 @@ struct EncoderPool::Converters {
 };
 
 EncoderPool::EncoderPool(unsigned threads) : callerConverters_(std::make_unique<Converters>()) {
+  limitAllocatorArenas();
   for (unsigned i = 0; i < threads; ++i) {
     try {
       threads_.emplace_back([this] { work(); });

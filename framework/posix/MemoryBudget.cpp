@@ -89,14 +89,8 @@ std::optional<std::uint64_t> frameBudget() {
   return text ? number(text) : std::nullopt;
 }
 
-// Under an address-space limit (ulimit -v) the C library's allocator would reserve 64 MB of it for
-// each thread that allocates (an arena of its own); the packing, encoding and toolkit threads
-// would take most of the limit. A couple of shared arenas leave it to the frames and the stacks.
-// Set before main, so that no thread has taken an arena yet.
-const bool gArenasLimited = [] {
-  rlimit limit{};
-  return getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && mallopt(M_ARENA_MAX, 2) == 1;
-}();
+// At start-up, before any thread has taken an arena of its own.
+const bool gArenasLimited = (limitAllocatorArenas(), true);
 
 std::int64_t nowMs() {
   using namespace std::chrono;
@@ -143,6 +137,11 @@ std::uint64_t memoryHeadroom() {
 }
 
 std::uint64_t memoryReserve() { return kReserve; }
+
+void limitAllocatorArenas() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) mallopt(M_ARENA_MAX, 2);
+}
 
 void checkMemory() {
   static std::atomic<std::int64_t> lastCheck{0};

@@ -25,6 +25,12 @@ std::uint64_t memoryHeadroom();
 // The memory a recording leaves free, in bytes.
 std::uint64_t memoryReserve();
 
+// Under an address-space limit (ulimit -v), keeps the C library's allocator from reserving 64 MB
+// of it for each new thread that allocates (an arena of its own): packing, encoding and toolkit
+// threads would take most of the limit, and the toolkit hangs when it cannot start a thread. Called
+// at start-up and before the framework starts threads of its own; without a limit it does nothing.
+void limitAllocatorArenas();
+
 // At most a few times a second: whether the kept frames (KeptFrames.h) leave the reserve free and
 // stay within the budget; when not, the application hears of it on the main thread, once until it
 // has been told.

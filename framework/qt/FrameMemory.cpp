@@ -1,5 +1,7 @@
 #include "framework/qt/FrameMemory.h"
 
+#include "framework/posix/MemoryBudget.h"
+
 #include <sys/mman.h>
 
 #include <chrono>
@@ -75,6 +77,7 @@ class BlockStock {
       }
       if (!helper_.joinable() && !helperRefused_) {
         try {
+          limitAllocatorArenas();
           helper_ = std::thread([this] { refill(); });
         } catch (const std::system_error&) {
           // No thread to be had (memory or the thread limit is short): blocks are made on demand.

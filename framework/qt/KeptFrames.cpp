@@ -90,6 +90,7 @@ class Packers {
   // Called with the mutex held. A thread that cannot be started (memory or the process's thread
   // limit is short) is done without; the first of them is tried again at the next job.
   bool startThreads() {
+    limitAllocatorArenas();
     const unsigned count = std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u);
     for (unsigned i = 0; i < count; ++i) {
       try {

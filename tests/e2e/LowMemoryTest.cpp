@@ -31,8 +31,8 @@ class LowMemory : public ::testing::Test {
     ASSERT_TRUE(session->trayIcon()) << "the status item did not dock";
   }
 
-  // Start hot key, then a drag over the scene's red quadrant and beyond; answers when the capture
-  // runs (the overlay closed).
+  // Start hot key, then a drag over the scene's red quadrant and beyond. The recording may stop so
+  // soon that the progress window follows the overlay at once: what comes next waits for the message.
   void record() {
     // The hot keys are grabbed a moment after the status item docks: press until the overlay shows
     // (a press while it shows is ignored).
@@ -44,12 +44,13 @@ class LowMemory : public ::testing::Test {
         30s))
         << "no overlay";
     session->drag(110, 110, 430, 350);
-    ASSERT_TRUE(waitUntil([&] { return session->visibleWindows().empty(); }, 10s)) << "the overlay stayed";
   }
 
   // The recording stopped by itself: the message came, and movie `number` holds the region.
   void expectStoppedWithMovie(int number) {
-    EXPECT_EQ(session->x().answerMessageBox(60s), kMessage);
+    EXPECT_EQ(session->x().answerMessageBox(60s), kMessage)
+        << (session->recorder().running() ? "running" : "ended") << "; windows: " << session->visibleWindows().size()
+        << "; its output: " << testsupport::readFile(session->home().file("recorder.log"));
     ASSERT_TRUE(session->waitForMovie(number));
     auto info = probeMovie(session->moviePath(number));
     ASSERT_TRUE(info);
