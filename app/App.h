@@ -33,6 +33,8 @@ public:
   bool Event_HandleAppleEvent(const fw::AppleEvent& event, const std::string& eventClass,
                               const std::string& eventID) override;
   bool Event_UnhandledException(const fw::RuntimeException* error) override;
+  // Stops a running recording that would leave the computer short of memory, and says so.
+  void Event_LowMemory() override;
 
   // Menu handlers, bound by menu item name at start-up; each answers whether it handled the command.
   virtual bool _HelpDocumentation_Action();

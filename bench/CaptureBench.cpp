@@ -6,11 +6,14 @@
 //  - capture plus keeping the frame, for a screen that changed since the last capture (at its far
 //    corner, so the comparison with the previous frame reads all of it), a still screen, a still
 //    screen with the pointer drawn at the same place, and a still screen with the pointer moving;
+//    keeping includes the main thread's part of it, run by the events that follow the capture
+//    (the frame joins its group; packed frames let their raw pixels go), while the packing itself
+//    runs on other threads, also between captures;
 //  - keeping a frame the naive way, for comparison: a fresh heap buffer and a memcpy;
 //  - the pointer position;
 //
 // then a recording of the whole screen at 30 frames per second through the real capture timer,
-// with a changing and with a still screen: late ticks, time per tick, the pixel memory the frames keep.
+// with a changing and with a still screen: late ticks, time per tick, the memory the frames keep.
 
 #include "app/App.h"
 #include "app/Pictures.h"
@@ -21,11 +24,13 @@
 #include "framework/System.h"
 #include "framework/Timer.h"
 #include "framework/Window.h"
+#include "framework/testing/KeptFrames.h"
 #include "framework/testing/TestHooks.h"
 #include "framework/x11/ScreenGrabber.h"
 #include "preferences/PreferencesModule.h"
 #include "tests/support/AppTestAccess.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -69,6 +74,10 @@ class Painter {
                    static_cast<unsigned>(size));
     XSync(display_, False);
   }
+  void movePointer(int x, int y) {
+    XWarpPointer(display_, None, DefaultRootWindow(display_), 0, 0, 0, 0, x, y);
+    XSync(display_, False);
+  }
 
  private:
   Display* display_;
@@ -82,6 +91,10 @@ Painter& painter() {
 }
 
 std::shared_ptr<fw::Picture> captureScreen() { return fw::ScreenshotRect(0, 0, kWidth, kHeight); }
+
+// The events that follow a capture in a recording: the frame is kept, earlier frames whose packing
+// is done let their raw pixels go.
+void runEvents() { QCoreApplication::processEvents(); }
 
 void checkFrames(benchmark::State& state, const Frames& frames, bool shared) {
   for (std::size_t i = 0; i < frames.size(); ++i) {
@@ -127,6 +140,7 @@ void CaptureChanged(benchmark::State& state, std::chrono::milliseconds pace) {
     std::this_thread::sleep_for(pace);
     state.ResumeTiming();
     kept.push_back(captureScreen());
+    runEvents();
   }
   checkFrames(state, kept, false);
 }
@@ -137,6 +151,7 @@ void CaptureStill(benchmark::State& state, bool withPointer) {
   for (auto _ : state) {
     kept.push_back(captureScreen());
     if (withPointer) kept.back()->graphics().DrawPicture(*pointer, 700, 500);
+    runEvents();
   }
   checkFrames(state, kept, true);
 }
@@ -151,6 +166,7 @@ void CaptureStillPointerMoving(benchmark::State& state) {
     state.ResumeTiming();
     kept.push_back(captureScreen());
     kept.back()->graphics().DrawPicture(*pointer, 700 + ++step % 100, 500);
+    runEvents();
   }
   checkFrames(state, kept, false);
 }
@@ -180,20 +196,22 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> seconds;  // in the reporter's time unit
 };
 
-// The pixel memory the pictures hold, each block of pixels counted once however many pictures
-// share it. (The process's resident size is no measure of it: the frame memory keeps a stock of
-// ready blocks, which grows when a recording starts and is let go after some seconds without use.)
-std::size_t pixelBytes(const Frames& pictures) {
-  Frames counted;
-  std::size_t bytes = 0;
-  for (const auto& picture : pictures) {
-    if (!picture || std::any_of(counted.begin(), counted.end(),
-                                [&](const auto& other) { return picture->sharesPixelsWith(*other); }))
-      continue;
-    counted.push_back(picture);
-    bytes += std::size_t(picture->Width()) * std::size_t(picture->Height()) * 4;
+// The memory the kept frames hold once the packing has caught up, each group of frames sharing
+// their pixels counted once. (The process's resident size is no measure of it: the frame memory
+// keeps a stock of ready blocks, which grows when a recording starts and is let go after some
+// seconds without use.)
+std::size_t keptBytes(const Frames& frames) {
+  const auto limit = Clock::now() + std::chrono::seconds(60);
+  auto packed = [&] {
+    return std::all_of(frames.begin(), frames.end(), [&](const auto& frame) {
+      return !frame || fw::testing::isKeptPacked(*frame) || frame->sharesPixelsWith(*frames.back());
+    });
+  };
+  while (!frames.empty() && !packed() && Clock::now() < limit) {
+    runEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
-  return bytes;
+  return fw::testing::keptFrameBytes();
 }
 
 // The application object of the recording, noting when each tick starts and what it costs.
@@ -209,7 +227,9 @@ class TimedApp : public App {
   std::vector<Clock::duration> costs;
 };
 
-void record(const char* title, std::chrono::seconds length, bool changing) {
+enum class Scene { Changing, Still, PointerMoving };
+
+void record(const char* title, std::chrono::seconds length, Scene scene) {
   TimedApp app;
   fw::registerApplication(&app);
   AppTestAccess::createMainTimer(app);
@@ -228,14 +248,18 @@ void record(const char* title, std::chrono::seconds length, bool changing) {
   };
   choose.setMode(fw::Timer::ModeSingle);
 
-  // A small part of the screen changes every 20 ms, from another thread and connection.
-  std::atomic<bool> painting{changing};
-  std::thread scene([&] {
+  // A small part of the screen changes, or the pointer moves, every 20 ms, from another thread
+  // and connection.
+  std::atomic<bool> painting{scene != Scene::Still};
+  std::thread changes([&] {
     Painter own;
     int step = 0;
     while (painting) {
       ++step;
-      own.paint(step * 37 % (kWidth - 64), step * 23 % (kHeight - 64), 64);
+      if (scene == Scene::Changing)
+        own.paint(step * 37 % (kWidth - 64), step * 23 % (kHeight - 64), 64);
+      else
+        own.movePointer(step * 37 % kWidth, step * 23 % kHeight);
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
   });
@@ -244,9 +268,9 @@ void record(const char* title, std::chrono::seconds length, bool changing) {
   QEventLoop loop;
   QTimer::singleShot(std::chrono::duration_cast<std::chrono::milliseconds>(length), &loop, &QEventLoop::quit);
   loop.exec();
-  const auto kept = static_cast<double>(pixelBytes(app.pictureList_));
+  const auto kept = static_cast<double>(keptBytes(app.pictureList_));
   painting = false;
-  scene.join();
+  changes.join();
 
   std::size_t sharing = 0;
   for (std::size_t i = 1; i < app.pictureList_.size(); ++i)
@@ -282,7 +306,7 @@ void record(const char* title, std::chrono::seconds length, bool changing) {
       static_cast<long long>(period.count() / 2), ms(worstLateness));
   std::printf(
       "  time per tick: mean %.2f ms, worst %.2f ms; frames sharing the previous one's pixels: %zu of %zu; "
-      "pixel memory the frames keep: %.0f MB (%.1f frames' worth)\n",
+      "memory the frames keep: %.1f MB (%.2f frames' worth)\n",
       ticks ? ms(totalCost) / static_cast<double>(ticks) : 0.0, ms(worstCost), sharing, frames > 0 ? frames - 1 : 0,
       kept / (1 << 20), kept / static_cast<double>(kFrameBytes));
   fw::registerApplication(nullptr);
@@ -315,12 +339,16 @@ int main(int argc, char** argv) {
   // cold; a memcpy made at the same pace is the fair floor for those.
   const char* const hot = "memcpy of one frame, back to back";
   const char* const paced = "memcpy of one frame, 5 ms between copies";
+  const char* const recordingPace = "memcpy of one frame, 33 ms between copies";
   const std::vector<Entry> entries = {
       {hot, [](auto& s) { Memcpy(s, 0ms); }, 0, hot},
       {paced, [](auto& s) { Memcpy(s, 5ms); }, 200, paced},
+      {recordingPace, [](auto& s) { Memcpy(s, 33ms); }, 100, recordingPace},
       {"shared-memory grab alone", SharedMemoryGrab, 0, hot},
       {"capture+keep, screen changed, back to back", [](auto& s) { CaptureChanged(s, 0ms); }, 100, hot},
       {"capture+keep, screen changed, 5 ms between captures", [](auto& s) { CaptureChanged(s, 5ms); }, 100, paced},
+      {"capture+keep, screen changed, 33 ms between (30 fps)", [](auto& s) { CaptureChanged(s, 33ms); }, 100,
+       recordingPace},
       {"capture+keep, still screen", [](auto& s) { CaptureStill(s, false); }, 300, hot},
       {"capture+keep, still screen and pointer", [](auto& s) { CaptureStill(s, true); }, 300, hot},
       {"capture+keep, still screen, pointer moving, 5 ms between", CaptureStillPointerMoving, 100, paced},
@@ -343,8 +371,9 @@ int main(int argc, char** argv) {
     std::printf("  %-58s %7.3f ms  %6.2f x\n", entry.name, time, time / reporter.seconds[entry.floor]);
   }
   std::printf("\n");
-  record("Recording of a changing screen", 5s, true);
-  record("Recording of a still screen", 5s, false);
+  record("Recording of a changing screen", 5s, Scene::Changing);
+  record("Recording of a still screen", 5s, Scene::Still);
+  record("Recording of a still screen with the pointer moving", 5s, Scene::PointerMoving);
   benchmark::Shutdown();
   return 0;
 }

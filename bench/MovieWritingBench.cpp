@@ -9,6 +9,7 @@
 //
 // Usage: movie_writing_bench [runs]
 
+#include "bench/Mix.h"
 #include "framework/EditableMovie.h"
 #include "framework/FolderItem.h"
 #include "framework/Picture.h"
@@ -32,6 +33,8 @@
 
 namespace {
 
+using bench::mix;
+
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 constexpr int kFrames = 300;
@@ -44,15 +47,6 @@ using Clock = std::chrono::steady_clock;
 struct Rgb {
   std::uint8_t r, g, b;
 };
-
-std::uint32_t mix(std::uint32_t value) {
-  value ^= value >> 16;
-  value *= 0x7feb352d;
-  value ^= value >> 15;
-  value *= 0x846ca68b;
-  value ^= value >> 16;
-  return value;
-}
 
 // A 24-bit RGB picture with the few drawing operations a desktop needs.
 class Canvas {

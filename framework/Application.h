@@ -34,6 +34,9 @@ public:
   // Answers whether the event was handled; an unhandled quit event still quits.
   virtual bool Event_HandleAppleEvent(const AppleEvent& event, const std::string& eventClass,
                                       const std::string& eventID);
+  // The captured frames the program keeps would soon leave the computer short of memory: it should
+  // stop keeping more. Raised on the main thread, from the event loop.
+  virtual void Event_LowMemory() {}
   // `error` is null when the error carried no object. Answers whether it counts as handled.
   virtual bool Event_UnhandledException(const RuntimeException* error);
 

@@ -2,6 +2,8 @@
 
 #include "framework/Graphics.h"
 #include "framework/qt/CapturedFrame.h"
+#include "framework/qt/KeptFrames.h"
+#include "framework/qt/PackedPixels.h"
 #include "framework/qt/Peers.h"
 
 #include <QFile>
@@ -28,6 +30,19 @@ namespace detail {
 
 PicturePeer::PicturePeer(QImage pixels) : image(std::move(pixels)) {}
 PicturePeer::~PicturePeer() = default;
+
+QSize PicturePeer::size() const {
+  if (image.isNull() && kept && kept->packed) return kept->packed->size();
+  return image.size();
+}
+
+QImage& imageOf(Picture& picture) {
+  settleFrame(picture.peer());
+  leaveGroup(picture.peer());
+  return picture.peer().image;
+}
+
+const QImage& imageOf(const Picture& picture) { return imageOf(const_cast<Picture&>(picture)); }
 
 void paintPicture(QImage& target, const QImage& picture, int transparent, const QRect& targetRect,
                   const QRect& sourceRect) {
@@ -69,8 +84,8 @@ std::shared_ptr<Picture> Picture::open(const std::string& path) {
   return std::make_shared<Picture>(std::make_unique<detail::PicturePeer>(std::move(image)));
 }
 
-int Picture::Width() const { return peer_->image.width(); }
-int Picture::Height() const { return peer_->image.height(); }
+int Picture::Width() const { return peer_->size().width(); }
+int Picture::Height() const { return peer_->size().height(); }
 
 Graphics& Picture::graphics() {
   if (!graphics_) graphics_ = graphicsFor(*peer_);
@@ -85,8 +100,12 @@ std::uint32_t Picture::pixel(int x, int y) const {
 }
 
 bool Picture::sharesPixelsWith(const Picture& other) const {
-  const QImage& image = detail::imageOf(*this);
-  return !image.isNull() && image.constBits() == detail::imageOf(other).constBits();
+  detail::settleFrame(*peer_);
+  detail::settleFrame(*other.peer_);
+  // Frames of one kept group show the same pixels, raw or packed.
+  if (peer_->kept && peer_->kept == other.peer_->kept) return true;
+  const QImage& image = peer_->image;
+  return !image.isNull() && image.constBits() == other.peer_->image.constBits();
 }
 
 std::shared_ptr<Picture> Picture::shallowCopy() const {
@@ -99,14 +118,20 @@ Graphics::Graphics(std::unique_ptr<detail::GraphicsPeer> peer) : peer_(std::move
 
 Graphics::~Graphics() = default;
 
-int Graphics::Width() const { return peer_->image ? peer_->image->width() : (peer_->widget ? peer_->widget->width() : 0); }
+int Graphics::Width() const {
+  if (peer_->picture) return peer_->picture->size().width();
+  return peer_->image ? peer_->image->width() : (peer_->widget ? peer_->widget->width() : 0);
+}
 int Graphics::Height() const {
+  if (peer_->picture) return peer_->picture->size().height();
   return peer_->image ? peer_->image->height() : (peer_->widget ? peer_->widget->height() : 0);
 }
 
 void Graphics::DrawPicture(const Picture& picture, int x, int y, int destWidth, int destHeight, int sourceX,
                            int sourceY, int sourceWidth, int sourceHeight) {
   if (!peer_->image) return;
+  // Drawing gives a kept frame raw pixels of its own.
+  if (peer_->picture && !detail::leaveGroup(*peer_->picture)) return;
   QImage source = detail::imageOf(picture);
   if (source.isNull()) return;
   if (sourceWidth == kOwnSize) sourceWidth = source.width();

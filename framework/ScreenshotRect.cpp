@@ -2,8 +2,10 @@
 
 #include "framework/Picture.h"
 #include "framework/System.h"
+#include "framework/posix/MemoryBudget.h"
 #include "framework/qt/CapturedFrame.h"
 #include "framework/qt/FrameMemory.h"
+#include "framework/qt/KeptFrames.h"
 #include "framework/qt/MainThread.h"
 #include "framework/qt/PixelRows.h"
 #include "framework/qt/ScreenFrame.h"
@@ -117,8 +119,8 @@ std::shared_ptr<Picture> ScreenshotRect(int left, int top, int width, int height
     detail::settleFrame(kept);
     // The previous frame was made from the grab before this one, of the same size, the screen
     // lying at the same place in the frame, whole.
-    const bool comparable = kept.image.size() == wanted.size() && last.screenInFrame == inFrame &&
-                            shown.rectCount() <= 1 && last.grabSerial == before.serial;
+    const bool comparable = !kept.image.isNull() && kept.image.size() == wanted.size() &&
+                            last.screenInFrame == inFrame && shown.rectCount() <= 1 && last.grabSerial == before.serial;
     if (comparable && (grabbed.isEmpty() || sameScreen(pixels, before)))
       peer = detail::repeatedFrame(kept, detail::screenUnder(kept, detail::drawnArea(kept)));
     // From now on the previous frame is an ordinary picture.
@@ -126,19 +128,26 @@ std::shared_ptr<Picture> ScreenshotRect(int left, int top, int width, int height
   }
   if (!peer) {
     QImage image = newFrame(pixels, wanted.size(), inFrame, shownInFrame);
-    if (image.isNull()) return nullptr;
+    if (image.isNull()) {
+      detail::checkMemory();
+      return nullptr;
+    }
     peer = detail::newCapturedFrame(std::move(image));
   }
   auto picture = std::make_shared<Picture>(std::move(peer));
   last = LastCapture{picture, inFrame, pixels.serial};
 
   // Once the event that captured it is done with its drawing, a frame that still waits for
-  // drawings gets its own pixels, so that nobody reads the shared ones by mistake.
+  // drawings gets its own pixels, so that nobody reads the shared ones by mistake, and the frame
+  // is kept packed from then on.
   std::weak_ptr<Picture> captured = picture;
   QMetaObject::invokeMethod(
       QCoreApplication::instance(),
       [captured] {
-        if (auto frame = captured.lock()) detail::settleFrame(frame->peer());
+        if (auto frame = captured.lock()) {
+          detail::settleFrame(frame->peer());
+          detail::keepFrame(frame);
+        }
       },
       Qt::QueuedConnection);
   return picture;

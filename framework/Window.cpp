@@ -7,7 +7,6 @@
 #include "framework/Graphics.h"
 #include "framework/Picture.h"
 #include "framework/Screen.h"
-#include "framework/qt/CapturedFrame.h"
 #include "framework/qt/Controls.h"
 #include "framework/qt/MessageBoxes.h"
 #include "framework/qt/Peers.h"
@@ -57,15 +56,6 @@ Qt::CursorShape cursorShape(Cursor cursor) {
 }
 
 void setWindowMenuBarFactory(std::function<QWidget*(QWidget*)> factory) { menuBarFactory() = std::move(factory); }
-
-QImage& imageOf(Picture& picture) {
-  settleFrame(picture.peer());
-  return picture.peer().image;
-}
-const QImage& imageOf(const Picture& picture) {
-  settleFrame(picture.peer());
-  return picture.peer().image;
-}
 
 WindowHost::WindowHost(Window& window) : owner(&window) {
   setProperty(kApplicationWindowProperty, true);

@@ -74,6 +74,13 @@ void App::stopRecording() {
   }
 }
 
+void App::Event_LowMemory() {
+  if (!mainTimer_ || mainTimer_->Mode() != fw::Timer::ModeMultiple) return;
+  // As a stop command does: the movie is written from every frame captured so far.
+  stopRecording();
+  displayMessage("The recording was stopped because the computer is running out of memory.");
+}
+
 void App::addScreenshotToMovie() {
   const std::int32_t width = selectionWidth_;
   const std::int32_t height = selectionHeight_;

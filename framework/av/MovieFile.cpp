@@ -1,11 +1,11 @@
 #include "framework/av/MovieFile.h"
 
-#include "framework/Picture.h"
+#include "framework/Dispatch.h"
+#include "framework/av/EncoderPool.h"
 #include "framework/posix/FileSystem.h"
-#include "framework/qt/Peers.h"
+#include "framework/posix/MemoryBudget.h"
 
 extern "C" {
-#include <libavutil/imgutils.h>
 #include <libavutil/mathematics.h>
 }
 
@@ -13,8 +13,8 @@ extern "C" {
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <limits>
-#include <optional>
+#include <deque>
+#include <thread>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,199 +23,43 @@ namespace fw::detail {
 namespace {
 
 constexpr int kOutputBufferSize = 1 << 18;
-// Row alignment of the encoder's pictures, for the converter's vector code.
-constexpr int kRowAlignment = 32;
-constexpr AVPixelFormat kTrackFormat = AV_PIX_FMT_RGB24;
-// QImage's 32-bit formats hold 0xAARRGGBB in native byte order, which FFmpeg calls RGB32.
-constexpr AVPixelFormat kPictureFormat = AV_PIX_FMT_RGB32;
+// A run is handed over once this many of its frames differ from the frame before: about the work
+// of half a second of changing 1080p frames for one thread. Longer runs keep more packets waiting
+// to be written in order; shorter ones repeat more frames before their first.
+constexpr int kChangedFramesPerRun = 16;
+// Kept aside when choosing how many threads the encoding may use.
+constexpr std::uint64_t kSpareMemory = std::uint64_t{256} << 20;
+
+// One per core, as far as the memory each needs is there to take: a few frames of the track, and
+// the address space of its stack and of the heap the C library gives each new thread.
+unsigned encodingThreads(std::uint64_t frameBytes) {
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const std::uint64_t headroom = memoryHeadroom();
+  const std::uint64_t spare = headroom > kSpareMemory ? headroom - kSpareMemory : 0;
+  const std::uint64_t perThread = 4 * frameBytes + (std::uint64_t{80} << 20);
+  return static_cast<unsigned>(std::min<std::uint64_t>(cores, spare / perThread));
+}
 
 }  // namespace
 
-// Turns pictures into frames of the track's size and pixel format. Main thread.
-class PictureConverter {
-public:
-  PictureConverter(int width, int height);
-
-  // A new frame showing the picture: black for a null or empty one, scaled when its size differs.
-  AvPtr<AVFrame> frameOf(const Picture* picture);
-
-private:
-  void fill(AVFrame& frame, const QImage* image);
-
-  int width_;
-  int height_;
-  AvPtr<AVBufferPool> buffers_;
-  AvPtr<SwsContext> scaler_;
-  // The frame last made, and the identity of its picture's pixels (0: black), so that a picture
-  // shown again (a re-timed recording repeats them) is not converted again.
-  AvPtr<AVFrame> lastFrame_;
-  std::optional<qint64> lastPixels_;
-};
-
-PictureConverter::PictureConverter(int width, int height) : width_(width), height_(height) {
-  int bufferSize =
-      avCheck(av_image_get_buffer_size(kTrackFormat, width, height, kRowAlignment), "av_image_get_buffer_size");
-  buffers_.reset(avRequire(av_buffer_pool_init(bufferSize, av_buffer_alloc), "av_buffer_pool_init"));
-}
-
-AvPtr<AVFrame> PictureConverter::frameOf(const Picture* picture) {
-  const QImage* image = picture && !imageOf(*picture).isNull() ? &imageOf(*picture) : nullptr;
-  qint64 pixels = image ? image->cacheKey() : 0;
-  if (!lastFrame_ || lastPixels_ != pixels) {
-    lastFrame_.reset();
-    AvPtr<AVFrame> frame(avRequire(av_frame_alloc(), "av_frame_alloc"));
-    frame->format = kTrackFormat;
-    frame->width = width_;
-    frame->height = height_;
-    // Pool buffers come back when the encoder lets go of them, so no frame is allocated afresh.
-    frame->buf[0] = avRequire(av_buffer_pool_get(buffers_.get()), "av_buffer_pool_get");
-    avCheck(av_image_fill_arrays(frame->data, frame->linesize, frame->buf[0]->data, kTrackFormat, width_, height_,
-                                 kRowAlignment),
-            "av_image_fill_arrays");
-    fill(*frame, image);
-    lastFrame_ = std::move(frame);
-    lastPixels_ = pixels;
-  }
-  return AvPtr<AVFrame>(avRequire(av_frame_clone(lastFrame_.get()), "av_frame_clone"));
-}
-
-void PictureConverter::fill(AVFrame& frame, const QImage* image) {
-  if (!image) {
-    std::memset(frame.buf[0]->data, 0, frame.buf[0]->size);
-    return;
-  }
-  // Premultiplied pixels without their alpha are the picture laid over black.
-  QImage converted;
-  if (image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32_Premultiplied) {
-    converted = image->convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    image = &converted;
-  }
-  scaler_.reset(sws_getCachedContext(scaler_.release(), image->width(), image->height(), kPictureFormat, width_,
-                                     height_, kTrackFormat, SWS_POINT, nullptr, nullptr, nullptr));
-  avRequire(scaler_.get(), "sws_getCachedContext");
-  const std::uint8_t* source[4] = {image->constBits(), nullptr, nullptr, nullptr};
-  const int sourceStride[4] = {static_cast<int>(image->bytesPerLine()), 0, 0, 0};
-  avCheck(sws_scale(scaler_.get(), source, sourceStride, 0, image->height(), frame.data, frame.linesize), "sws_scale");
-}
-
-// One video track's encoder and the stream it feeds in the muxer. Built on the main thread; used
-// by the worker thread once the movie has started.
-class VideoEncoder {
-public:
-  VideoEncoder(AVFormatContext& muxer, int width, int height, AVRational frameRate);
-
-  AVRational timeBase() const { return codec_->time_base; }
-  // Encodes the frame (null: the encoder's last packets) and hands what comes out to the muxer.
-  void encode(const AVFrame* frame);
-
-private:
-  AVFormatContext& muxer_;
-  AvPtr<AVCodecContext> codec_;
-  AvPtr<AVPacket> packet_;
-  AVStream* stream_ = nullptr;
-};
-
-VideoEncoder::VideoEncoder(AVFormatContext& muxer, int width, int height, AVRational frameRate) : muxer_(muxer) {
-  const AVCodec* codec = avRequire(avcodec_find_encoder(AV_CODEC_ID_QTRLE), "avcodec_find_encoder");
-  codec_.reset(avRequire(avcodec_alloc_context3(codec), "avcodec_alloc_context3"));
-  codec_->width = width;
-  codec_->height = height;
-  codec_->pix_fmt = kTrackFormat;
-  codec_->framerate = frameRate;
-  codec_->time_base = av_inv_q(frameRate);
-  // A keyframe every ten seconds of movie keeps desktop recordings small.
-  double keyframeInterval = std::round(10.0 * av_q2d(frameRate));
-  codec_->gop_size = static_cast<int>(std::clamp(keyframeInterval, 1.0, double(std::numeric_limits<int>::max())));
-  if (muxer.oformat->flags & AVFMT_GLOBALHEADER) codec_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-  avCheck(avcodec_open2(codec_.get(), codec, nullptr), "avcodec_open2");
-  packet_.reset(avRequire(av_packet_alloc(), "av_packet_alloc"));
-
-  // The stream comes last, so a track the encoder refuses leaves no trace in the movie.
-  stream_ = avRequire(avformat_new_stream(&muxer, nullptr), "avformat_new_stream");
-  avCheck(avcodec_parameters_from_context(stream_->codecpar, codec_.get()), "avcodec_parameters_from_context");
-  stream_->time_base = codec_->time_base;
-  stream_->avg_frame_rate = frameRate;
-}
-
-void VideoEncoder::encode(const AVFrame* frame) {
-  avCheck(avcodec_send_frame(codec_.get(), frame), "avcodec_send_frame");
-  while (true) {
-    int result = avcodec_receive_packet(codec_.get(), packet_.get());
-    if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) return;
-    avCheck(result, "avcodec_receive_packet");
-    // Each picture lasts one frame of the track.
-    if (packet_->duration == 0) packet_->duration = 1;
-    av_packet_rescale_ts(packet_.get(), codec_->time_base, stream_->time_base);
-    packet_->stream_index = stream_->index;
-    avCheck(av_interleaved_write_frame(&muxer_, packet_.get()), "av_interleaved_write_frame");
-  }
-}
-
-EncoderThread::EncoderThread() : thread_([this] { run(); }) {}
-
-EncoderThread::~EncoderThread() {
-  {
-    std::lock_guard lock(mutex_);
-    jobs_.clear();
-    stopping_ = true;
-  }
-  changed_.notify_all();
-  if (thread_.joinable()) thread_.join();
-}
-
-void EncoderThread::push(Job job) {
-  std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return jobs_.size() < kQueueLength; });
-  jobs_.push_back(std::move(job));
-  changed_.notify_all();
-}
-
-void EncoderThread::finish() {
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
-  }
-  changed_.notify_all();
-  if (thread_.joinable()) thread_.join();
-}
-
-bool EncoderThread::failed() {
-  std::lock_guard lock(mutex_);
-  return failed_;
-}
-
-void EncoderThread::run() {
-  while (true) {
-    Job job;
-    {
-      std::unique_lock lock(mutex_);
-      changed_.wait(lock, [this] { return !jobs_.empty() || stopping_; });
-      if (jobs_.empty()) return;
-      job = std::move(jobs_.front());
-      jobs_.pop_front();
-      changed_.notify_all();
-      if (failed_) continue;
-    }
-    bool done = true;
-    try {
-      job.encoder->encode(job.frame.get());
-    } catch (...) {
-      done = false;
-    }
-    job.frame.reset();
-    if (!done) {
-      std::lock_guard lock(mutex_);
-      failed_ = true;
-    }
-  }
-}
-
 struct MovieFile::Track {
   Track(AVFormatContext& muxer, int width, int height, AVRational frameRate)
-      : converter(width, height), encoder(muxer, width, height, frameRate) {}
-  PictureConverter converter;
-  VideoEncoder encoder;
-  std::int64_t nextPts = 0;
+      : coding(width, height, frameRate, (muxer.oformat->flags & AVFMT_GLOBALHEADER) != 0) {
+    // An encoder opened once here tells whether the codec takes the size, and what the stream is.
+    AvPtr<AVCodecContext> encoder = coding.openEncoder();
+    // The stream comes last, so a track the encoder refuses leaves no trace in the movie.
+    stream = avRequire(avformat_new_stream(&muxer, nullptr), "avformat_new_stream");
+    avCheck(avcodec_parameters_from_context(stream->codecpar, encoder.get()), "avcodec_parameters_from_context");
+    stream->time_base = encoder->time_base;
+    stream->avg_frame_rate = frameRate;
+  }
+
+  TrackCoding coding;
+  AVStream* stream = nullptr;
+  std::shared_ptr<EncodingRun> filling;               // the run frames are added to
+  std::deque<std::shared_ptr<EncodingRun>> underWay;  // handed over, not yet written; in order
+  std::int64_t nextIndex = 0;
+  FramePixels last;
 };
 
 MovieFile::MovieFile(const std::string& path) : file_(path) {
@@ -235,7 +79,7 @@ MovieFile::MovieFile(const std::string& path) : file_(path) {
 MovieFile::~MovieFile() = default;
 
 int MovieFile::addVideoTrack(int width, int height, double frameRate) {
-  if (worker_ || committed_ || failed_) return -1;
+  if (pool_ || committed_ || failed_) return -1;
   if (width <= 0 || height <= 0 || !(frameRate > 0) || !std::isfinite(frameRate)) return -1;
   AVRational rate = av_d2q(frameRate, 1000000);
   if (rate.num <= 0 || rate.den <= 0) return -1;
@@ -247,10 +91,28 @@ int MovieFile::addVideoTrack(int width, int height, double frameRate) {
   return static_cast<int>(tracks_.size()) - 1;
 }
 
-// Writes the movie's header and hands the encoders and the muxer to the worker thread.
+// Writes the movie's header and starts the encoding threads.
 void MovieFile::start() {
   avCheck(avformat_write_header(muxer_.get(), nullptr), "avformat_write_header");
-  worker_ = std::make_unique<EncoderThread>();
+  std::uint64_t frameBytes = 0;
+  for (const auto& track : tracks_)
+    frameBytes = std::max(frameBytes, std::uint64_t(track->coding.width) * std::uint64_t(track->coding.height) * 3);
+  pool_ = std::make_unique<EncoderPool>(encodingThreads(frameBytes));
+  // Enough runs under way to keep every thread busy, and not many more: each run done waits with
+  // its packets until the runs before it are written.
+  runLimit_ = pool_->threads() + 2;
+}
+
+void MovieFile::append(int track, const Picture* picture) {
+  if (failed_ || committed_) return;
+  try {
+    if (!pool_) start();
+    add(*tracks_.at(static_cast<size_t>(track)), framePixels(picture));
+    writeDone();
+    while (runsUnderWay() >= runLimit_) waitForOldest();
+  } catch (const AvError& error) {
+    fail(error.Message());
+  }
 }
 
 void MovieFile::fail(const std::string& reason) {
@@ -258,21 +120,59 @@ void MovieFile::fail(const std::string& reason) {
   failed_ = true;
 }
 
-void MovieFile::append(int track, const Picture* picture) {
-  if (failed_ || committed_) return;
-  try {
-    if (!worker_) start();
-    if (worker_->failed()) {
-      fail("encoding failed");
-      return;
-    }
-    Track& target = *tracks_.at(static_cast<size_t>(track));
-    AvPtr<AVFrame> frame = target.converter.frameOf(picture);
-    frame->pts = target.nextPts++;
-    worker_->push({&target.encoder, std::move(frame)});
-  } catch (const AvError& error) {
-    fail(error.Message());
+void MovieFile::add(Track& track, FramePixels pixels) {
+  const int interval = track.coding.keyframeInterval;
+  if (!track.filling) {
+    track.filling = std::make_shared<EncodingRun>();
+    track.filling->coding = &track.coding;
+    track.filling->firstIndex = track.nextIndex;
+    if (track.nextIndex % interval != 0) track.filling->previous = track.last;
   }
+  EncodingRun& run = *track.filling;
+  if (run.frames.empty() || pixels.identity != track.last.identity) ++run.changedFrames;
+  run.frames.push_back(pixels);
+  track.last = std::move(pixels);
+  ++track.nextIndex;
+  // A run never reaches over a keyframe's place.
+  if (track.nextIndex % interval == 0 || run.changedFrames >= kChangedFramesPerRun) handOver(track);
+}
+
+void MovieFile::handOver(Track& track) {
+  if (!track.filling) return;
+  track.underWay.push_back(track.filling);
+  pool_->submit(std::move(track.filling));
+  track.filling.reset();
+}
+
+void MovieFile::writeDone() {
+  for (auto& track : tracks_) {
+    while (!track->underWay.empty() && pool_->done(*track->underWay.front())) {
+      std::shared_ptr<EncodingRun> run = std::move(track->underWay.front());
+      track->underWay.pop_front();
+      if (run->failed) throw AvError("encoding", AVERROR_EXTERNAL);
+      for (auto& packet : run->packets) {
+        av_packet_rescale_ts(packet.get(), av_inv_q(track->coding.frameRate), track->stream->time_base);
+        packet->stream_index = track->stream->index;
+        avCheck(av_interleaved_write_frame(muxer_.get(), packet.get()), "av_interleaved_write_frame");
+      }
+    }
+  }
+}
+
+void MovieFile::waitForOldest() {
+  for (auto& track : tracks_) {
+    if (track->underWay.empty()) continue;
+    pool_->done(*track->underWay.front(), std::chrono::milliseconds(15));
+    break;
+  }
+  RuntimeBackgroundTask();
+  writeDone();
+}
+
+std::size_t MovieFile::runsUnderWay() const {
+  std::size_t runs = 0;
+  for (const auto& track : tracks_) runs += track->underWay.size();
+  return runs;
 }
 
 bool MovieFile::commit() {
@@ -280,10 +180,10 @@ bool MovieFile::commit() {
   committed_ = true;
   if (!failed_) {
     try {
-      if (!worker_) start();
-      for (auto& track : tracks_) worker_->push({&track->encoder, nullptr});
-      worker_->finish();
-      if (worker_->failed()) throw AvError("encoding", AVERROR_EXTERNAL);
+      if (!pool_) start();
+      for (auto& track : tracks_) handOver(*track);
+      writeDone();
+      while (runsUnderWay() > 0) waitForOldest();
       avCheck(av_write_trailer(muxer_.get()), "av_write_trailer");
       avio_flush(output_.get());
       if (output_->error < 0) throw AvError("avio_flush", output_->error);
@@ -291,7 +191,7 @@ bool MovieFile::commit() {
       fail(error.Message());
     }
   }
-  worker_.reset();
+  pool_.reset();
   // The system's own words for a failed write say more than the library's step that met it.
   if (int error = writeError_.load()) {
     failed_ = true;

@@ -1,11 +1,14 @@
 #include "framework/qt/FrameMemory.h"
 
+#include "framework/posix/MemoryBudget.h"
+
 #include <sys/mman.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -72,7 +75,15 @@ class BlockStock {
         block = ready_.back();
         ready_.pop_back();
       }
-      if (!helper_.joinable()) helper_ = std::thread([this] { refill(); });
+      if (!helper_.joinable() && !helperRefused_) {
+        try {
+          limitAllocatorArenas();
+          helper_ = std::thread([this] { refill(); });
+        } catch (const std::system_error&) {
+          // No thread to be had (memory or the thread limit is short): blocks are made on demand.
+          helperRefused_ = true;
+        }
+      }
     }
     for (const auto& old : stale) unmap(old);
     // The stock ran dry (the first frames of a recording): pay for fresh memory now.
@@ -90,6 +101,12 @@ class BlockStock {
         ready_.push_back(block);
         return;
       }
+      // Unmapping touched memory costs about a millisecond: the helper does it, off the capture.
+      if (helper_.joinable()) {
+        retired_.push_back(block);
+        wake_.notify_one();
+        return;
+      }
     }
     unmap(block);
   }
@@ -103,9 +120,18 @@ class BlockStock {
     std::unique_lock lock(mutex_);
     while (true) {
       if (bytes_ == 0)
-        wake_.wait(lock, [this] { return bytes_ != 0; });
+        wake_.wait(lock, [this] { return bytes_ != 0 || !retired_.empty(); });
       else
-        wake_.wait_for(lock, std::chrono::seconds(1), [this] { return ready_.size() < kStockSize; });
+        wake_.wait_for(lock, std::chrono::seconds(1),
+                       [this] { return ready_.size() < kStockSize || !retired_.empty(); });
+      if (!retired_.empty()) {
+        std::vector<Block> retired;
+        retired.swap(retired_);
+        lock.unlock();
+        for (const auto& block : retired) unmap(block);
+        lock.lock();
+        continue;
+      }
       if (bytes_ != 0 && Clock::now() - lastTake_ > kIdleRelease) {
         std::vector<Block> idle;
         idle.swap(ready_);
@@ -137,8 +163,10 @@ class BlockStock {
 
   std::mutex mutex_;
   std::condition_variable wake_;
-  std::vector<Block> ready_;  // touched blocks of `bytes_` each
-  std::size_t bytes_ = 0;     // the size of the frames being captured; 0 while idle
+  std::vector<Block> ready_;    // touched blocks of `bytes_` each
+  std::vector<Block> retired_;  // blocks given back beyond the stock, for the helper to unmap
+  std::size_t bytes_ = 0;       // the size of the frames being captured; 0 while idle
+  bool helperRefused_ = false;
   Clock::time_point lastTake_;
   std::thread helper_;
 };

@@ -20,6 +20,10 @@ void postToMainThread(std::function<void()> work) {
   QMetaObject::invokeMethod(app, std::move(work), Qt::QueuedConnection);
 }
 
+void queueToMainThread(std::function<void()> work) {
+  if (auto* app = QCoreApplication::instance()) QMetaObject::invokeMethod(app, std::move(work), Qt::QueuedConnection);
+}
+
 void runOnMainThread(const std::function<void()>& work) {
   auto* app = QCoreApplication::instance();
   if (!app) return;

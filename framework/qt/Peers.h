@@ -17,14 +17,21 @@
 namespace fw::detail {
 
 struct CapturedFrame;
+struct KeptPixels;
 
 struct PicturePeer {
   explicit PicturePeer(QImage pixels);
   ~PicturePeer();
+  // The picture's size, whether its pixels are raw or only packed.
+  QSize size() const;
+
+  // The pixels; null for a kept frame whose group holds them packed only (`kept`).
   QImage image;
   // Only on pictures made by the screen capture: what the next capture needs to know of the
   // drawing into this one (framework/qt/CapturedFrame.h).
   std::unique_ptr<CapturedFrame> frame;
+  // Only on captured frames kept for a recording: their group (framework/qt/KeptFrames.h).
+  std::shared_ptr<KeptPixels> kept;
 };
 
 struct GraphicsPeer {
@@ -67,7 +74,8 @@ Qt::CursorShape cursorShape(Cursor cursor);
 // shows it; null when the application has none.
 void setWindowMenuBarFactory(std::function<QWidget*(QWidget* host)> factory);
 
-// A picture's pixels, final (a captured frame still waiting for drawings gets its own first).
+// A picture's pixels, final and raw: a captured frame still waiting for drawings gets its own
+// first, and a kept frame is unpacked and leaves its group (null when memory is short for that).
 QImage& imageOf(Picture& picture);
 const QImage& imageOf(const Picture& picture);
 

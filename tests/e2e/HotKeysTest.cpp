@@ -20,12 +20,14 @@ TEST(ProgramHotKeys, AStopKeyHeldByAnotherProgramIsReportedAndTheProgramRunsOnWi
   testsupport::TempDir home;
   testsupport::StartupWatch watch(x);
   testsupport::Process recorder({RECORDER_EXECUTABLE}, testsupport::programEnvironment(x, home, watch));
-  // The report comes during start-up, which finishes once it has been answered.
+  // The report comes during start-up. It waits for the user, so the launcher hears that start-up
+  // has finished as it shows, not once it is answered.
   ASSERT_TRUE(testsupport::waitUntil([&] { return !x.messageBoxes().empty(); }, 90s)) << "no report";
   watch.mark("_TEST_REPORT_SHOWN");
-  EXPECT_EQ(x.answerMessageBox(), "The carbon hot key could not be added.");
   ASSERT_TRUE(watch.waitUntilFinished()) << "start-up did not finish";
-  EXPECT_GT(watch.finishedAt(), watch.markedAt("_TEST_REPORT_SHOWN")) << "said finished before the report";
+  EXPECT_LT(watch.finishedAt(), watch.markedAt("_TEST_REPORT_SHOWN")) << "still starting while the report waited";
+  EXPECT_EQ(x.answerMessageBox(), "The carbon hot key could not be added.");
+  EXPECT_EQ(watch.finishedCount(), 1);
   // The Escape key was the last to be set up: the program now holds the start key.
   EXPECT_FALSE(testsupport::keyIsFree(x, "Return"));
   ASSERT_TRUE(recorder.running());

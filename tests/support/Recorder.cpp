@@ -50,12 +50,13 @@ void RecorderSession::showScene(int left, int top, int width, int height, bool m
   ASSERT_TRUE(waitUntil([&] { return !x_->windowsNamed("^test scene$").empty(); }, 60s)) << "no test scene";
 }
 
-void RecorderSession::start() {
-  std::map<std::string, std::string> environment = {{"DISPLAY", x_->display()},
-                                                     {"HOME", home_.path()},
-                                                     {"XDG_CONFIG_HOME", home_.file("config")},
-                                                     {"TMPDIR", temporaryFolder()},
-                                                     {"LANGUAGE", "C"}};
+void RecorderSession::start(const std::map<std::string, std::string>& added) {
+  std::map<std::string, std::string> environment = added;
+  environment.insert({{"DISPLAY", x_->display()},
+                      {"HOME", home_.path()},
+                      {"XDG_CONFIG_HOME", home_.file("config")},
+                      {"TMPDIR", temporaryFolder()},
+                      {"LANGUAGE", "C"}});
   watch_ = std::make_unique<StartupWatch>(*x_);
   environment.insert(watch_->environment());
   recorder_ = std::make_unique<Process>(std::vector<std::string>{RECORDER_EXECUTABLE}, environment, logPath());

@@ -48,8 +48,9 @@ public:
   void showScene(int left, int top, int width, int height, bool moving = false);
 
   // Starts the program and, when a tray runs, waits until its start-up has finished and its status
-  // item has docked. Its assertions end only this call: wrap it in ASSERT_NO_FATAL_FAILURE.
-  void start();
+  // item has docked; `environment` is added to its environment. Its assertions end only this call:
+  // wrap it in ASSERT_NO_FATAL_FAILURE.
+  void start(const std::map<std::string, std::string>& environment = {});
   // Ends it with SIGTERM; answers the exit status, or nothing when it did not end.
   std::optional<int> terminate(std::chrono::milliseconds limit = std::chrono::seconds(30));
 

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <regex>
 #include <set>
+#include <sstream>
 
 namespace {
 
@@ -201,6 +202,51 @@ TEST(CreateMovie, KeyframeEveryTenSecondsOfMovie) {
 }
 
 // The failure is told in the system's words, and the unfinished file is gone.
+// Each packet of the movie's video, in order, as its size and its MD5.
+std::vector<std::string> packetDigests(const std::string& path) {
+  auto result = run({"ffmpeg", "-v", "error", "-i", path, "-c", "copy", "-f", "framemd5", "-"});
+  std::vector<std::string> digests;
+  std::istringstream lines(result.output);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    // "stream, dts, pts, duration, size, md5"
+    auto size = line.find(',', line.find(',', line.find(',', line.find(',') + 1) + 1) + 1);
+    digests.push_back(line.substr(size + 1));
+  }
+  return digests;
+}
+
+// Changing and repeated frames over more than two keyframes' places, so that the encoding is cut
+// into runs on several threads, some of them starting between keyframes: the movie holds the very
+// packets that one encoder (the ffmpeg command line's) makes of the same frames.
+TEST(CreateMovie, MovieWrittenOnEveryCoreIsTheOneThreadEncoding) {
+  constexpr int kWidth = 48, kHeight = 32, kRate = 10, kPatterns = 40;
+  TempDir dir;
+  auto pictures = patternPictures(kPatterns, kWidth, kHeight, dir);
+  std::vector<int> shown;
+  for (int k = 0; k < 250; ++k) shown.push_back(k < 70 ? k % kPatterns : k < 130 ? 3 : (k * 7) % kPatterns);
+  std::string raw;
+  for (int pattern : shown) raw += patternRgb(pattern, kWidth, kHeight);
+  writeFile(dir.file("frames.rgb"), raw);
+  auto encoded = run({"ffmpeg", "-v", "error", "-f", "rawvideo", "-pix_fmt", "rgb24", "-s", "48x32", "-r", "10", "-i",
+                      dir.file("frames.rgb"), "-c:v", "qtrle", "-g", "100", dir.file("one thread.mov")});
+  ASSERT_EQ(encoded.status, 0) << encoded.output;
+
+  auto movie = fw::FolderItem(dir.file("every core.mov")).CreateMovie();
+  auto track = movie->NewVideoTrack(kWidth, kHeight, kRate);
+  for (int pattern : shown) track->AppendPicture(pictures[static_cast<size_t>(pattern)].get());
+  ASSERT_TRUE(movie->CommitChanges());
+
+  auto frames = decodeFrames(dir.file("every core.mov"), kWidth, kHeight);
+  ASSERT_EQ(frames.size(), shown.size());
+  for (size_t k = 0; k < frames.size(); ++k) EXPECT_TRUE(frames[k] == patternRgb(shown[k], kWidth, kHeight)) << k;
+  auto keys = keyframes(dir.file("every core.mov"));
+  for (size_t k = 0; k < keys.size(); ++k) EXPECT_EQ(keys[k], k % 100 == 0) << "frame " << k;
+  auto ours = packetDigests(dir.file("every core.mov"));
+  EXPECT_EQ(ours.size(), shown.size());
+  EXPECT_TRUE(ours == packetDigests(dir.file("one thread.mov")));
+}
+
 TEST(CreateMovie, FailedWriteMakesTheCommitFail) {
   TempDir dir, scratch;
   auto pictures = patternPictures(8, 120, 90, scratch);
