@@ -10,7 +10,7 @@
 namespace fw::detail {
 
 class FileDescriptor {
-public:
+ public:
   // Takes `fd`; a negative one (a failed open, with errno set) holds nothing.
   explicit FileDescriptor(int fd = -1) : fd_(fd) {}
   ~FileDescriptor() { reset(); }
@@ -33,7 +33,7 @@ public:
     fd_ = fd;
   }
 
-private:
+ private:
   int fd_;
 };
 

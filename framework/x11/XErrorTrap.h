@@ -9,7 +9,7 @@
 namespace fw::detail {
 
 class XErrorTrap {
-public:
+ public:
   XErrorTrap();
   ~XErrorTrap();
   XErrorTrap(const XErrorTrap&) = delete;
@@ -18,7 +18,7 @@ public:
   // Whether an X error came since the trap was set.
   bool failed() const;
 
-private:
+ private:
   XErrorHandler previous_;
 };
 
