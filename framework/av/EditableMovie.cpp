@@ -4,6 +4,7 @@
 #include "framework/FolderItem.h"
 #include "framework/VideoTrack.h"
 #include "framework/av/MovieFile.h"
+#include "framework/av/NewMovie.h"
 
 namespace fw {
 
@@ -31,18 +32,12 @@ VideoTrack::~VideoTrack() = default;
 
 void VideoTrack::AppendPicture(const Picture* picture) { file_->append(index_, picture); }
 
-// Declared with FolderItem; defined here, beside the muxer it opens.
-std::shared_ptr<EditableMovie> FolderItem::CreateMovie() {
-  try {
-    auto movie = std::make_shared<EditableMovie>(std::make_shared<detail::MovieFile>(path_));
-    lastError_ = 0;
-    lastErrorMessage_.clear();
-    return movie;
-  } catch (const IOException& error) {
-    lastError_ = error.ErrorNumber();
-    lastErrorMessage_ = error.Message();
-    return nullptr;
-  }
+namespace detail {
+
+std::shared_ptr<EditableMovie> newMovie(const std::string& path) {
+  return std::make_shared<EditableMovie>(std::make_shared<MovieFile>(path));
 }
+
+}  // namespace detail
 
 }  // namespace fw

@@ -9,6 +9,7 @@
 #include "framework/HTTPSocket.h"
 
 #include "framework/Dispatch.h"
+#include "framework/posix/FileDescriptor.h"
 #include "framework/qt/MainThread.h"
 
 #include <netdb.h>
@@ -74,23 +75,7 @@ std::optional<Address> parseAddress(std::string_view address) {
   return result;
 }
 
-class Descriptor {
-public:
-  explicit Descriptor(int fd = -1) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  Descriptor& operator=(Descriptor&& other) noexcept {
-    std::swap(fd_, other.fd_);
-    return *this;
-  }
-  int get() const { return fd_; }
-  explicit operator bool() const { return fd_ >= 0; }
-
-private:
-  int fd_;
-};
+using Descriptor = detail::FileDescriptor;
 
 // The time limit of one Get: it runs out `limit` after the last restart.
 class Deadline {

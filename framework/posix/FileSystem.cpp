@@ -1,5 +1,7 @@
 #include "framework/posix/FileSystem.h"
 
+#include "framework/posix/FileDescriptor.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -24,10 +26,8 @@ std::string folderOfPath(const std::string& path) {
 }
 
 void syncFolder(const std::string& folder) {
-  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
+  FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd) ::fsync(fd.get());
 }
 
 std::string systemErrorText(const std::string& step, const std::string& path, int error) {

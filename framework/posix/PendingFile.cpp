@@ -52,8 +52,8 @@ PendingFile::PendingFile(const std::string& finalPath) : finalPath_(finalPath) {
   const std::string name = finalPath.substr(finalPath.rfind('/') + 1);
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string path = (folder == "/" ? "" : folder) + "/." + name + "." + randomNameSuffix() + kSuffix;
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
+    FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!fd) {
       if (errno == EEXIST) continue;
       int error = errno;
       throw IOException(systemErrorText("create", path, error), error);
@@ -61,13 +61,12 @@ PendingFile::PendingFile(const std::string& finalPath) : finalPath_(finalPath) {
     // Another process's removal of leftovers may have taken the new file before the lock did:
     // then it is gone, or going, and another name is tried. Where the file system has no locks
     // the file stays unlocked, and no removal of leftovers takes it either.
-    const bool heldByAnother = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    if (!heldByAnother && namesDescriptor(path, fd)) {
-      descriptor_ = fd;
+    const bool heldByAnother = ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    if (!heldByAnother && namesDescriptor(path, fd.get())) {
+      descriptor_ = std::move(fd);
       temporaryPath_ = std::move(path);
       return;
     }
-    ::close(fd);
   }
   throw IOException(systemErrorText("create", finalPath, EEXIST), EEXIST);
 }
@@ -82,20 +81,15 @@ bool PendingFile::fail(const std::string& step, const std::string& path, int err
   return false;
 }
 
-void PendingFile::close() {
-  if (descriptor_ >= 0) ::close(descriptor_);
-  descriptor_ = -1;
-}
-
 bool PendingFile::finish() {
-  if (descriptor_ < 0) return fail("write", temporaryPath_, EBADF);
-  if (::fsync(descriptor_) != 0) return fail("write", temporaryPath_, errno);
+  if (!descriptor_) return fail("write", temporaryPath_, EBADF);
+  if (::fsync(descriptor_.get()) != 0) return fail("write", temporaryPath_, errno);
   return true;
 }
 
 bool PendingFile::placeAt(const std::string& path) {
   const std::string target = path.empty() ? finalPath_ : path;
-  if (placed_ || descriptor_ < 0) return fail("move", target, EBADF);
+  if (placed_ || !descriptor_) return fail("move", target, EBADF);
   if (::renameat2(AT_FDCWD, temporaryPath_.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
     int error = errno;
     // File systems without that kind of rename: a second name, then the temporary one removed.
@@ -106,13 +100,13 @@ bool PendingFile::placeAt(const std::string& path) {
   placed_ = true;
   finalPath_ = target;
   syncFolder(folderOfPath(target));
-  close();
+  descriptor_.reset();
   return true;
 }
 
 void PendingFile::discard() {
-  if (!temporaryPath_.empty() && descriptor_ >= 0) ::unlink(temporaryPath_.c_str());
-  close();
+  if (!temporaryPath_.empty() && descriptor_) ::unlink(temporaryPath_.c_str());
+  descriptor_.reset();
 }
 
 void PendingFile::removeLeftovers(const std::string& folder) {
@@ -122,16 +116,15 @@ void PendingFile::removeLeftovers(const std::string& folder) {
   while (dirent* entry = ::readdir(listing)) {
     const std::string name = entry->d_name;
     if (!isTemporaryName(name)) continue;
-    int fd = ::openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) continue;
+    FileDescriptor fd(::openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!fd) continue;
     struct stat open {
     }, named{};
-    if (::fstat(fd, &open) == 0 && S_ISREG(open.st_mode) && open.st_uid == ::geteuid() &&
-        ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstatat(folderFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+    if (::fstat(fd.get(), &open) == 0 && S_ISREG(open.st_mode) && open.st_uid == ::geteuid() &&
+        ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0 && ::fstatat(folderFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
         named.st_dev == open.st_dev && named.st_ino == open.st_ino) {
       ::unlinkat(folderFd, name.c_str(), 0);
     }
-    ::close(fd);
   }
   ::closedir(listing);
 }

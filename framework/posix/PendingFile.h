@@ -8,6 +8,8 @@
 // however it ends: removeLeftovers takes only files whose lock it can take, so it never removes a
 // file that another process is still writing.
 
+#include "framework/posix/FileDescriptor.h"
+
 #include <string>
 
 namespace fw::detail {
@@ -23,7 +25,7 @@ public:
   PendingFile(const PendingFile&) = delete;
   PendingFile& operator=(const PendingFile&) = delete;
 
-  int descriptor() const { return descriptor_; }
+  int descriptor() const { return descriptor_.get(); }
   const std::string& temporaryPath() const { return temporaryPath_; }
 
   // Makes the written data last through a crash. False, with the error kept, when it cannot.
@@ -47,11 +49,10 @@ public:
 
 private:
   bool fail(const std::string& step, const std::string& path, int error);
-  void close();
 
   std::string finalPath_;
   std::string temporaryPath_;
-  int descriptor_ = -1;
+  FileDescriptor descriptor_;
   bool placed_ = false;
   int lastError_ = 0;
   std::string lastErrorMessage_;

@@ -30,7 +30,8 @@ int scaledEdge(int design, double scale);
 // pixel); 0 or less keeps the toolkit's default, which grows with the screen's dots per inch.
 void setTextSize(QWidget* widget, int points);
 
-// The text as a caption shows it: an ampersand as itself, not as a keyboard mnemonic.
+// The text as a caption or a menu entry shows it: the toolkit reads "&" as a keyboard mnemonic
+// mark, and here an ampersand shows as itself.
 QString captionText(const std::string& text);
 
 }  // namespace fw::detail

@@ -8,7 +8,7 @@
 // group and are packed once. A packer thread packs a group's raw pixels; back on the main thread,
 // every frame of the group then lets its raw pixels go, except the frames of the newest group,
 // whose raw pixels the next capture builds on; they go when a newer group comes. Reading a frame's
-// pixels through imageOf (Peers.h) unpacks them into the picture, which leaves its group; the movie
+// pixels through imageOf (ImageOf.h) unpacks them into the picture, which leaves its group; the movie
 // writer reads them packed instead (framePixels).
 //
 // Thread rule: groups and pictures are touched on the main thread only. A packer thread works on

@@ -74,11 +74,6 @@ Qt::CursorShape cursorShape(Cursor cursor);
 // shows it; null when the application has none.
 void setWindowMenuBarFactory(std::function<QWidget*(QWidget* host)> factory);
 
-// A picture's pixels, final and raw: a captured frame still waiting for drawings gets its own
-// first, and a kept frame is unpacked and leaves its group (null when memory is short for that).
-QImage& imageOf(Picture& picture);
-const QImage& imageOf(const Picture& picture);
-
 // Draws `sourceRect` of `source` into `targetRect` of `target`, scaled to fit; `transparent` is the
 // drawn picture's Transparent mode.
 void paintPicture(QImage& target, const QImage& source, int transparent, const QRect& targetRect,

@@ -1,6 +1,7 @@
 #include "framework/x11/Desktop.h"
 
 #include "framework/x11/X11Display.h"
+#include "framework/x11/XErrorTrap.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -10,12 +11,10 @@
 namespace fw::detail {
 namespace {
 
-int ignoreErrors(Display*, XErrorEvent*) { return 0; }
-
 // The window named by `window`'s property `property` (of type WINDOW), or None. A window that has
 // gone meanwhile answers None instead of ending the program through Xlib's default error handler.
 ::Window windowProperty(Display* display, ::Window window, Atom property) {
-  auto previous = XSetErrorHandler(ignoreErrors);
+  XErrorTrap trap;
   Atom type = None;
   int format = 0;
   unsigned long count = 0, remaining = 0;
@@ -28,7 +27,6 @@ int ignoreErrors(Display*, XErrorEvent*) { return 0; }
   }
   if (data) XFree(data);
   XSync(display, False);
-  XSetErrorHandler(previous);
   return named;
 }
 

@@ -2,6 +2,7 @@
 
 #include "framework/x11/PixelFormat.h"
 #include "framework/x11/X11Display.h"
+#include "framework/x11/XErrorTrap.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -14,27 +15,6 @@
 
 namespace fw::detail {
 namespace {
-
-// Xlib reports errors through one handler for the whole process. While our requests run, errors
-// are noted here instead of ending the process; the handler is put back afterwards.
-int gTrappedError = 0;
-
-int noteError(Display*, XErrorEvent* event) {
-  gTrappedError = event->error_code;
-  return 0;
-}
-
-class ErrorTrap {
- public:
-  ErrorTrap() : previous_(XSetErrorHandler(noteError)) { gTrappedError = 0; }
-  ~ErrorTrap() { XSetErrorHandler(previous_); }
-  ErrorTrap(const ErrorTrap&) = delete;
-  ErrorTrap& operator=(const ErrorTrap&) = delete;
-  bool failed() const { return gTrappedError != 0; }
-
- private:
-  XErrorHandler previous_;
-};
 
 struct DisplayCloser {
   void operator()(Display* display) const { XCloseDisplay(display); }
@@ -87,7 +67,7 @@ class SharedSegment {
     segment->bytes_ = bytes;
     {
       // A server on another machine accepts the request and then refuses it with an error.
-      ErrorTrap trap;
+      XErrorTrap trap;
       segment->attached_ = XShmAttach(display, &segment->info_) && XSync(display, False) && !trap.failed();
     }
     shmctl(segment->info_.shmid, IPC_RMID, nullptr);
@@ -97,7 +77,7 @@ class SharedSegment {
 
   ~SharedSegment() {
     if (attached_) {
-      ErrorTrap trap;
+      XErrorTrap trap;
       XShmDetach(display_, &info_);
       XSync(display_, False);
     }
@@ -243,11 +223,11 @@ bool ScreenGrabber::grab(const PixelArea& area, GrabbedPixels& pixels, GrabbedPi
     }
     image = buffer.segmentImage.get();
     if (!converterFor(*image)) return false;
-    ErrorTrap trap;
+    XErrorTrap trap;
     if (!XShmGetImage(display, c.root, image, area.left, area.top, AllPlanes) || trap.failed()) return false;
   } else {
     buffer.plainImage.reset();
-    ErrorTrap trap;
+    XErrorTrap trap;
     buffer.plainImage.reset(XGetImage(display, c.root, area.left, area.top, width, height, AllPlanes, ZPixmap));
     image = buffer.plainImage.get();
     if (!image || trap.failed() || !converterFor(*image)) return false;

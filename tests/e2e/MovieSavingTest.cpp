@@ -17,6 +17,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+using testsupport::entriesOf;
 using testsupport::probeMovie;
 using testsupport::ReadOnlyFolder;
 using testsupport::RecorderSession;
@@ -38,12 +39,6 @@ void recordRegion(RecorderSession& session, int x1, int y1, int x2, int y2) {
   ASSERT_TRUE(overlay) << "no overlay";
   session.drag(x1, y1, x2, y2);
   ASSERT_TRUE(waitUntil([&] { return session.visibleWindows().empty(); }, 10s)) << "the overlay stayed";
-}
-
-std::set<std::string> itemsIn(const std::string& folder) {
-  std::set<std::string> names;
-  for (auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
-  return names;
 }
 
 std::string notDoneIn(const std::string& folder, const std::string& failure, int number = 1) {
@@ -106,7 +101,7 @@ TEST(MovieSaving, AFolderThatCannotTakeTheMovieAtTheStopSendsItToTheDesktop) {
       session.pressStopHotKey();
       EXPECT_EQ(session.x().answerMessageBox(60s), notDoneIn(session.moviesFolder(), c.failure));
       EXPECT_EQ(session.x().answerMessageBox(60s), savedInsteadIn(desktop));
-      auto left = itemsIn(session.moviesFolder());
+      auto left = entriesOf(session.moviesFolder());
       left.erase("filler");
       EXPECT_TRUE(left.empty());
     }
@@ -115,7 +110,7 @@ TEST(MovieSaving, AFolderThatCannotTakeTheMovieAtTheStopSendsItToTheDesktop) {
     EXPECT_EQ(movie->width, 100);
     EXPECT_EQ(movie->height, 80);
     EXPECT_GT(movie->frames, 0);
-    EXPECT_EQ(itemsIn(desktop), std::set<std::string>{"Screen movie 1.mov"});
+    EXPECT_EQ(entriesOf(desktop), std::set<std::string>{"Screen movie 1.mov"});
     EXPECT_EQ(session.terminate(), 0);
     EXPECT_EQ(settingOf(session.settingsPath(), "DESTINATIONFOLDER"), session.moviesFolder());
     const std::string escaped = std::regex_replace(notDoneIn(session.moviesFolder(), c.failure),
@@ -147,7 +142,7 @@ TEST(MovieSaving, WithoutADesktopTheMovieGoesHomeAndWithNowhereToGoTheMessageSay
   }
   EXPECT_FALSE(fs::exists(desktop));
   for (const auto& folder : {home, temporary}) {
-    for (const auto& name : itemsIn(folder)) EXPECT_EQ(name.find("Screen movie"), std::string::npos) << name;
+    for (const auto& name : entriesOf(folder)) EXPECT_EQ(name.find("Screen movie"), std::string::npos) << name;
   }
 
   ASSERT_NO_FATAL_FAILURE(recordRegion(session, 150, 150, 270, 240));
@@ -174,14 +169,14 @@ TEST(MovieSaving, ASaveKilledPartWayLeavesNoMovieAndTheNextSaveClearsWhatItLeft)
   session.pressStopHotKey();
   const std::regex unfinished(R"(\.Screen movie 1\.mov\.[A-Za-z0-9]{6}\.part)");
   auto writing = [&] {
-    for (const auto& name : itemsIn(session.moviesFolder()))
+    for (const auto& name : entriesOf(session.moviesFolder()))
       if (std::regex_match(name, unfinished)) return true;
     return false;
   };
   bool started = false;
   for (auto deadline = std::chrono::steady_clock::now() + 60s; !started && std::chrono::steady_clock::now() < deadline;
        std::this_thread::sleep_for(2ms)) {
-    started = !itemsIn(session.moviesFolder()).empty();
+    started = !entriesOf(session.moviesFolder()).empty();
   }
   ASSERT_TRUE(started) << "the save made no file";
   session.recorder().signal(SIGKILL);
@@ -197,7 +192,7 @@ TEST(MovieSaving, ASaveKilledPartWayLeavesNoMovieAndTheNextSaveClearsWhatItLeft)
   std::this_thread::sleep_for(1s);
   session.pressStopHotKey();
   ASSERT_TRUE(session.waitForMovie(1));
-  EXPECT_EQ(itemsIn(session.moviesFolder()), std::set<std::string>{"Screen movie 1.mov"});
+  EXPECT_EQ(entriesOf(session.moviesFolder()), std::set<std::string>{"Screen movie 1.mov"});
   EXPECT_EQ(probeMovie(session.moviePath(1)).value_or(testsupport::MovieInfo{}).width, 100);
   EXPECT_EQ(session.terminate(), 0);
 }
@@ -229,7 +224,7 @@ TEST(MovieSaving, TwoProgramsSavingIntoOneFolderAtOnceKeepBothMovies) {
     EXPECT_TRUE(session->x().messageBoxes().empty());
     EXPECT_EQ(session->terminate(), 0);
   }
-  EXPECT_EQ(itemsIn(shared.path()), (std::set<std::string>{"Screen movie 1.mov", "Screen movie 2.mov"}));
+  EXPECT_EQ(entriesOf(shared.path()), (std::set<std::string>{"Screen movie 1.mov", "Screen movie 2.mov"}));
 }
 
 // Rates that only a hand edit can store: capture and movie run at the nearer end of 1 to 30, the

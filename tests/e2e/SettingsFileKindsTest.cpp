@@ -15,13 +15,8 @@
 namespace {
 
 using namespace std::chrono_literals;
+using testsupport::entriesOf;
 namespace fs = std::filesystem;
-
-std::set<std::string> itemsIn(const std::string& folder) {
-  std::set<std::string> names;
-  for (auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
-  return names;
-}
 
 TEST(SettingsFileKinds, ALinkStaysAndAFileWithoutPermissionsComesBackReadableByItsOwner) {
   struct Case {
@@ -67,8 +62,8 @@ TEST(SettingsFileKinds, ALinkStaysAndAFileWithoutPermissionsComesBackReadableByI
          {"APPLICATIONNAME = Screen Reel\n", "NUMBEROFFRAMESPERSECOND = 7\n", "FRAMING = 1\n", "MOUSE = 0\n"}) {
       EXPECT_NE(settings.find(line), std::string::npos) << line << " in:\n" << settings;
     }
-    EXPECT_EQ(itemsIn(session.home().file("config")), std::set<std::string>{"Screen Reel"});
-    EXPECT_EQ(itemsIn(fs::path(file).parent_path()), std::set<std::string>{fs::path(file).filename().string()});
+    EXPECT_EQ(entriesOf(session.home().file("config")), std::set<std::string>{"Screen Reel"});
+    EXPECT_EQ(entriesOf(fs::path(file).parent_path()), std::set<std::string>{fs::path(file).filename().string()});
   }
 }
 

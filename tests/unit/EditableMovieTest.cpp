@@ -32,13 +32,6 @@ TEST(CreateMovie, NeverReplacesAnExistingItem) {
   EXPECT_EQ(fw::FolderItem(dir.file("missing/new.mov")).CreateMovie(), nullptr);
 }
 
-// The names in the folder, hidden ones included.
-std::set<std::string> namesIn(const std::string& folder) {
-  std::set<std::string> names;
-  for (auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename().string());
-  return names;
-}
-
 // A movie of `count` test pictures of 8 by 8 pixels, committed or not.
 std::shared_ptr<fw::EditableMovie> movieOf(fw::FolderItem item, int count, const TempDir& scratch) {
   auto movie = item.CreateMovie();
@@ -54,18 +47,18 @@ TEST(CreateMovie, TheMovieTakesItsNameOnlyWhenWhole) {
   TempDir dir, scratch;
   auto movie = movieOf(fw::FolderItem(dir.file("new.mov")), 3, scratch);
   ASSERT_NE(movie, nullptr);
-  auto names = namesIn(dir.path());
+  auto names = entriesOf(dir.path());
   ASSERT_EQ(names.size(), 1u);
   EXPECT_TRUE(std::regex_match(*names.begin(), std::regex(R"(\.new\.mov\.[A-Za-z0-9]{6}\.part)"))) << *names.begin();
   EXPECT_TRUE(movie->CommitChanges());
-  EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"new.mov"});
+  EXPECT_EQ(entriesOf(dir.path()), std::set<std::string>{"new.mov"});
   EXPECT_EQ(probeMovie(dir.file("new.mov")).value_or(MovieInfo{}).frames, 3);
 
   movie = movieOf(fw::FolderItem(dir.file("dropped.mov")), 2, scratch);
   ASSERT_NE(movie, nullptr);
-  EXPECT_EQ(namesIn(dir.path()).size(), 2u);
+  EXPECT_EQ(entriesOf(dir.path()).size(), 2u);
   movie.reset();
-  EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"new.mov"});
+  EXPECT_EQ(entriesOf(dir.path()), std::set<std::string>{"new.mov"});
 }
 
 TEST(CreateMovie, ANameTakenMeanwhileIsNeverReplacedAndTheMovieTakesAnother) {
@@ -82,7 +75,7 @@ TEST(CreateMovie, ANameTakenMeanwhileIsNeverReplacedAndTheMovieTakesAnother) {
   EXPECT_TRUE(movie->PlaceAt(fw::FolderItem(dir.file("c.mov"))));
   EXPECT_FALSE(movie->NameTaken());
   EXPECT_EQ(probeMovie(dir.file("c.mov")).value_or(MovieInfo{}).frames, 2);
-  EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"a.mov", "b.mov", "c.mov"}));
+  EXPECT_EQ(entriesOf(dir.path()), (std::set<std::string>{"a.mov", "b.mov", "c.mov"}));
   EXPECT_EQ(readFile(dir.file("a.mov")), "the other program's");
 }
 
@@ -98,7 +91,7 @@ TEST(CreateMovie, LeftoversThatNoOneWritesAreRemovedAtTheNextMovie) {
   std::filesystem::create_directory(dir.file(".folder.mov.Ab12Cd.part"));
   auto writing = movieOf(fw::FolderItem(dir.file("busy.mov")), 1, scratch);
   ASSERT_NE(writing, nullptr);
-  std::set<std::string> before = namesIn(dir.path());
+  std::set<std::string> before = entriesOf(dir.path());
 
   auto next = fw::FolderItem(dir.file("next.mov")).CreateMovie();
   ASSERT_NE(next, nullptr);
@@ -106,7 +99,7 @@ TEST(CreateMovie, LeftoversThatNoOneWritesAreRemovedAtTheNextMovie) {
 
   std::set<std::string> expected = before;
   for (const auto& name : leftovers) expected.erase(name);
-  EXPECT_EQ(namesIn(dir.path()), expected);
+  EXPECT_EQ(entriesOf(dir.path()), expected);
   EXPECT_TRUE(writing->CommitChanges());
   EXPECT_EQ(probeMovie(dir.file("busy.mov")).value_or(MovieInfo{}).frames, 1);
 }
@@ -262,7 +255,7 @@ TEST(CreateMovie, FailedWriteMakesTheCommitFail) {
   EXPECT_TRUE(std::regex_match(movie->LastErrorMessage(),
                                std::regex(R"(write .*/\.full\.mov\.[A-Za-z0-9]{6}\.part: File too large)")))
       << movie->LastErrorMessage();
-  EXPECT_TRUE(namesIn(dir.path()).empty());
+  EXPECT_TRUE(entriesOf(dir.path()).empty());
 }
 
 TEST(CreateMovie, AFolderThatCannotTakeTheMovieIsToldInTheSystemsWords) {

@@ -52,12 +52,7 @@ protected:
     return window;
   }
 
-  static std::set<std::string> itemsIn(const std::string& path) {
-    std::set<std::string> names;
-    for (auto& entry : fs::directory_iterator(path)) names.insert(entry.path().filename().string());
-    return names;
-  }
-  std::set<std::string> folderItems() const { return itemsIn(folder.path()); }
+  std::set<std::string> folderItems() const { return entriesOf(folder.path()); }
 
   TempDir folder;
   TempDir scratch;
@@ -213,7 +208,7 @@ TEST_F(SavingWindowTest, AFolderThatCannotTakeTheMovieSendsItToTheFirstFolderTha
       bool landed = c.landing == place;
       EXPECT_EQ(fileExists(movie), landed) << movie;
       if (landed) EXPECT_EQ(probeMovie(movie).value_or(MovieInfo{}).frames, 3) << movie;
-      for (const auto& name : itemsIn(path)) EXPECT_EQ(name.rfind(".Screen movie", 0), std::string::npos) << name;
+      for (const auto& name : entriesOf(path)) EXPECT_EQ(name.rfind(".Screen movie", 0), std::string::npos) << name;
     }
   }
 }
@@ -248,7 +243,7 @@ TEST_F(SavingWindowTest, ATrackThatCannotBeMadeIsReportedAndNothingIsWritten) {
   EXPECT_EQ(messages, std::vector<std::string>{"The video track of the movie could not be created."});
   EXPECT_FALSE(window->isOpen());
   for (const auto& path : {folder.path(), desktop, home.path(), temporary.path()})
-    EXPECT_TRUE(itemsIn(path).empty() || itemsIn(path) == std::set<std::string>{"Desktop"}) << path;
+    EXPECT_TRUE(entriesOf(path).empty() || entriesOf(path) == std::set<std::string>{"Desktop"}) << path;
 }
 
 TEST_F(SavingWindowTest, EmptyRecordingWritesNothingAndSaysNothing) {
@@ -274,9 +269,9 @@ TEST_F(SavingWindowTest, FailedWriteIsReportedAndThePartialFileRemoved) {
                 "The movie could not be saved in the \"" + desktop + "\", \"" + home.path() + "\" or \"" +
                     temporary.path() + "\" folders either; the recording is discarded."}));
   EXPECT_TRUE(folderItems().empty());
-  EXPECT_EQ(itemsIn(home.path()), std::set<std::string>{"Desktop"});
-  EXPECT_TRUE(itemsIn(desktop).empty());
-  EXPECT_TRUE(itemsIn(temporary.path()).empty());
+  EXPECT_EQ(entriesOf(home.path()), std::set<std::string>{"Desktop"});
+  EXPECT_TRUE(entriesOf(desktop).empty());
+  EXPECT_TRUE(entriesOf(temporary.path()).empty());
 }
 
 // An error escaping the save still closes the window and removes the unfinished movie.

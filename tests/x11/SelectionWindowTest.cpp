@@ -8,6 +8,7 @@
 #include "recording/RegionWindow.h"
 #include "recording/SelectionWindow.h"
 #include "tests/support/AppFixture.h"
+#include "tests/support/CompositorStandIn.h"
 #include "tests/support/Desktop.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/ScreenPixels.h"
@@ -16,7 +17,6 @@
 
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -215,11 +215,7 @@ TEST_F(Selection, OverlayDarkensTheScreenBeneathAndLightensTheRegionWithoutAComp
 // for one (Xvfb itself composites nothing, so the face shows plain).
 TEST_F(Selection, WithACompositorTheOverlayLeavesTheBlendingToIt) {
   auto& x = xserver();
-  Display* compositor = XOpenDisplay(x.display().c_str());
-  ASSERT_NE(compositor, nullptr);
-  ::Window owner = XCreateSimpleWindow(compositor, DefaultRootWindow(compositor), 0, 0, 1, 1, 0, 0, 0);
-  XSetSelectionOwner(compositor, XInternAtom(compositor, "_NET_WM_CM_S0", False), owner, CurrentTime);
-  XSync(compositor, False);
+  testsupport::CompositorStandIn compositor(x);
   x.paintRoot("#3366cc");
   auto window = SelectionWindow();
   window->Show();
@@ -232,7 +228,6 @@ TEST_F(Selection, WithACompositorTheOverlayLeavesTheBlendingToIt) {
   EXPECT_NE(opacity.output.find(std::to_string(static_cast<unsigned long>(128.0 / 255 * 0xFFFFFFFFu))),
             std::string::npos)
       << opacity.output;
-  XCloseDisplay(compositor);
 }
 
 // The read-out and the real pointer on a bare X server and under a window manager with a

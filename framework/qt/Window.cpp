@@ -8,6 +8,7 @@
 #include "framework/Picture.h"
 #include "framework/Screen.h"
 #include "framework/qt/Controls.h"
+#include "framework/qt/ImageOf.h"
 #include "framework/qt/MessageBoxes.h"
 #include "framework/qt/Peers.h"
 #include "framework/qt/PendingTimers.h"

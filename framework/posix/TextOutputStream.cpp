@@ -2,6 +2,7 @@
 
 #include "framework/FolderItem.h"
 #include "framework/Text.h"
+#include "framework/posix/FileDescriptor.h"
 #include "framework/posix/FileReplacement.h"
 #include "framework/posix/FileSystem.h"
 
@@ -48,21 +49,22 @@ std::shared_ptr<TextOutputStream> TextOutputStream::Create(const FolderItem& fil
     auto replacement = folder->Child("." + targetItem->Name() + "." + detail::randomNameSuffix());
     if (!replacement) return nullptr;
     const std::string path = replacement->AbsolutePath();
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
+    detail::FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!fd) {
       if (errno == EEXIST) continue;
       return nullptr;
     }
     // The replaced file's permissions carry over, except that its owner can always read and write
     // it: a file the program cannot read back would keep the settings from ever taking effect. A
     // new file gets the usual ones (0666 less umask).
-    if (replacesFile) ::fchmod(fd, (old.st_mode & 07777) | S_IRUSR | S_IWUSR);
-    std::FILE* stream = ::fdopen(fd, "wb");
+    if (replacesFile) ::fchmod(fd.get(), (old.st_mode & 07777) | S_IRUSR | S_IWUSR);
+    std::FILE* stream = ::fdopen(fd.get(), "wb");
     if (!stream) {
-      ::close(fd);
+      fd.reset();
       ::unlink(path.c_str());
       return nullptr;
     }
+    fd.release();  // the stream closes it now
     detail::beginReplacement(file.AbsolutePath(), path);
     return std::shared_ptr<TextOutputStream>(new TextOutputStream(stream, file.AbsolutePath(), target, path));
   }

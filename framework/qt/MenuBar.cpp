@@ -3,6 +3,7 @@
 #include "framework/MenuBar.h"
 
 #include "framework/Application.h"
+#include "framework/qt/Controls.h"
 #include "framework/qt/Peers.h"
 
 #include <QAction>
@@ -33,11 +34,6 @@ QKeySequence shortcutOf(const std::string& notation) {
   return QKeySequence(keys.join(QLatin1Char('+')), QKeySequence::PortableText);
 }
 
-// The toolkit reads "&" as a mnemonic mark; the texts are shown as they are.
-QString shownText(const MenuItem& item) {
-  return QString::fromStdString(item.Text()).replace(QLatin1Char('&'), QLatin1String("&&"));
-}
-
 QAction::MenuRole roleOf(MenuItem::Role role) {
   switch (role) {
     case MenuItem::Role::About: return QAction::AboutRole;
@@ -65,12 +61,12 @@ void addEntries(QWidget* target, const MenuItem& parent) {
       continue;
     }
     if (item->Count() > 0) {
-      auto* menu = new QMenu(shownText(*item), target);
+      auto* menu = new QMenu(detail::captionText(item->Text()), target);
       addEntries(menu, *item);
       target->addAction(menu->menuAction());
       continue;
     }
-    auto* action = new QAction(shownText(*item), target);
+    auto* action = new QAction(detail::captionText(item->Text()), target);
     action->setShortcut(shortcutOf(item->KeyboardShortcut()));
     action->setMenuRole(roleOf(item->role()));
     action->setEnabled(item->AutoEnable());

@@ -1,6 +1,7 @@
 #include "framework/StatusMenuItem.h"
 
 #include "framework/Dispatch.h"
+#include "framework/qt/Controls.h"
 #include "framework/qt/StatusPeers.h"
 
 #include <QTimer>
@@ -61,9 +62,8 @@ std::string StatusMenuItem::keyEquivalentText() const {
 }
 
 void StatusMenuItem::updateShownText() {
-  // The toolkit reads "&" as a mnemonic mark, and shows what follows a tab in the shortcut column
-  // without binding the keys.
-  QString shown = QString::fromStdString(title_).replace(QLatin1Char('&'), QLatin1String("&&"));
+  // The toolkit shows what follows a tab in the shortcut column without binding the keys.
+  QString shown = detail::captionText(title_);
   std::string keys = keyEquivalentText();
   if (!keys.empty()) shown += QLatin1Char('\t') + QString::fromStdString(keys);
   peer_->action.setText(shown);

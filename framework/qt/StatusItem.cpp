@@ -6,6 +6,7 @@
 #include "framework/Picture.h"
 #include "framework/StatusMenu.h"
 #include "framework/System.h"
+#include "framework/qt/ImageOf.h"
 #include "framework/qt/Peers.h"
 #include "framework/qt/StatusPeers.h"
 

@@ -1,7 +1,9 @@
 #include "framework/FolderItem.h"
 
+#include "framework/Errors.h"
 #include "framework/Picture.h"
 #include "framework/System.h"
+#include "framework/av/NewMovie.h"
 #include "framework/posix/FileReplacement.h"
 #include "framework/posix/FileSystem.h"
 
@@ -72,6 +74,19 @@ void FolderItem::setMacCreator(const std::string& code) {
 }
 
 std::shared_ptr<Picture> FolderItem::OpenAsPicture() const { return Picture::open(path_); }
+
+std::shared_ptr<EditableMovie> FolderItem::CreateMovie() {
+  try {
+    auto movie = detail::newMovie(path_);
+    lastError_ = 0;
+    lastErrorMessage_.clear();
+    return movie;
+  } catch (const IOException& error) {
+    lastError_ = error.ErrorNumber();
+    lastErrorMessage_ = error.Message();
+    return nullptr;
+  }
+}
 
 std::shared_ptr<FolderItem> GetFolderItem(const std::string& path, int) {
   if (path.empty() || path.front() != '/' || path.find('\0') != std::string::npos) return nullptr;

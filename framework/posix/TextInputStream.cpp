@@ -1,6 +1,7 @@
 #include "framework/TextInputStream.h"
 
 #include "framework/FolderItem.h"
+#include "framework/posix/FileDescriptor.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,19 +13,14 @@ namespace fw {
 
 std::shared_ptr<TextInputStream> TextInputStream::Open(const FolderItem& file) {
   // Non-blocking, so that a pipe with no writer cannot hold the open; it is refused just after.
-  int fd = ::open(file.AbsolutePath().c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return nullptr;
+  detail::FileDescriptor fd(::open(file.AbsolutePath().c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!fd) return nullptr;
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return nullptr;
-  }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  std::FILE* stream = ::fdopen(fd, "rb");
-  if (!stream) {
-    ::close(fd);
-    return nullptr;
-  }
+  if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
+  ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+  std::FILE* stream = ::fdopen(fd.get(), "rb");
+  if (!stream) return nullptr;
+  fd.release();  // the stream closes it now
   return std::shared_ptr<TextInputStream>(new TextInputStream(stream));
 }
 
