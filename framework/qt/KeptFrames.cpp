@@ -6,7 +6,6 @@
 #include "framework/qt/MainThread.h"
 #include "framework/qt/PackedPixels.h"
 #include "framework/qt/Peers.h"
-#include "framework/testing/KeptFrames.h"
 
 #include <algorithm>
 #include <atomic>
@@ -184,14 +183,3 @@ FramePixels framePixels(const Picture* picture) {
 }
 
 }  // namespace fw::detail
-
-namespace fw::testing {
-
-std::size_t keptFrameBytes() { return detail::keptBytes(); }
-
-bool isKeptPacked(const Picture& picture) {
-  const auto& peer = picture.peer();
-  return peer.image.isNull() && peer.kept && peer.kept->packed;
-}
-
-}  // namespace fw::testing

@@ -3,11 +3,11 @@
 #include "framework/qt/MessageBoxes.h"
 
 #include "framework/BundleInfo.h"
+#include "framework/qt/DesktopServices.h"
 #include "framework/qt/MainThread.h"
 #include "framework/qt/QuitState.h"
 #include "framework/qt/WindowMarks.h"
 #include "framework/x11/StartupNotification.h"
-#include "framework/x11/X11Display.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -77,7 +77,7 @@ void showBox(const std::string& text) {
   box.setIcon(QMessageBox::NoIcon);
   box.setStandardButtons(QMessageBox::Ok);
   box.setObjectName(QStringLiteral("MessageBox"));
-  setWindowTextProperty(&box, "_SCREENREEL_MESSAGE", text);
+  desktopServices().messageBoxShown(box, text);
   // Answered the moment the box finishes, even while a wait nested above its own keeps it on the stack.
   QObject::connect(&box, &QDialog::finished, [&box] { boxAnswered(&box); });
   openBoxes().emplace_back(&box);
