@@ -9,7 +9,7 @@ namespace CheckForUpdateModule {
 
 void checkForUpdate() {
   if (!PreferencesModule::checkForUpdate_) return;
-  // The thread keeps itself alive until its check has ended; nobody waits for it.
+  // The framework keeps the thread until its check has ended and ends it at quit; nothing here waits for it.
   auto thread = std::make_shared<CheckForUpdateThread>();
   thread->Run();
 }

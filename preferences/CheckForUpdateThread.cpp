@@ -31,7 +31,9 @@ void CheckForUpdateThread::Event_Run() {
   if (fw::InStr(page, fw::ApplicationName()) > 0) {
     std::string version = fw::Str(app().MajorVersion) + "." + fw::Str(app().MinorVersion);
     if (fw::InStr(page, version) == 0) {
-      app().displayMessage(fw::Replace(NewVersionAvailableMessage(), "%APPLICATIONNAME%", fw::ApplicationName()));
+      std::string notice = fw::Replace(NewVersionAvailableMessage(), "%APPLICATIONNAME%", fw::ApplicationName());
+      // The main thread shows the notice; it gets its own copy of the text.
+      PostToMainThread([notice] { app().displayMessage(notice); });
     }
   }
 }

@@ -3,8 +3,8 @@
 // user when it names the application but not the running version.
 //
 // Threads: Event_Run runs on its own thread. It reads only the application's name and version
-// (fixed for the run) and owns its socket; the notice goes through App::displayMessage, which
-// hands it to the main thread.
+// (fixed for the run) and owns its socket; it hands the notice's text to the main thread with a
+// queued call, and the main thread shows it through App::displayMessage.
 
 #include "framework/Thread.h"
 

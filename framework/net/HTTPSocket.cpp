@@ -2,14 +2,16 @@
 //
 // Threads: Get runs entirely on the calling thread (the update check calls it on its own worker
 // thread). Only with Yield set and on the main thread does the wait hand turns to the event loop;
-// anywhere else the socket touches nothing shared. The host name lookup alone runs on a helper
-// thread, because the resolver cannot be given a time limit: a lookup that outlasts the limit is
-// left to finish on its own and its answer is dropped.
+// anywhere else the socket touches nothing shared. On a thread of the framework that is asked to
+// stop (at quit), the wait ends within kStopSlice. The host name lookup is the C library's
+// asynchronous one (getaddrinfo_a), since a lookup cannot otherwise be given a time limit: one that
+// outlasts the limit is given up, and its request is kept until the library has finished with it.
 
 #include "framework/HTTPSocket.h"
 
 #include "framework/Dispatch.h"
 #include "framework/posix/FileDescriptor.h"
+#include "framework/Thread.h"
 #include "framework/qt/MainThread.h"
 
 #include <netdb.h>
@@ -21,12 +23,11 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string_view>
-#include <thread>
+#include <vector>
 
 namespace fw {
 namespace {
@@ -36,6 +37,8 @@ using std::chrono::milliseconds;
 
 // How often a yielding wait on the main thread lets the event loop run.
 constexpr milliseconds kYieldSlice{10};
+// How often a wait looks whether its thread is asked to stop.
+constexpr milliseconds kStopSlice{100};
 
 struct Address {
   std::string host;
@@ -77,77 +80,113 @@ std::optional<Address> parseAddress(std::string_view address) {
 
 using Descriptor = detail::FileDescriptor;
 
-// The time limit of one Get: it runs out `limit` after the last restart.
+// The time limit of one Get: it runs out `limit` after the last restart, or at once when the
+// thread is asked to stop.
 class Deadline {
-public:
+ public:
   Deadline(milliseconds limit, bool yield) : limit_(limit), yield_(yield && detail::onMainThread()) { restart(); }
   void restart() { end_ = Clock::now() + limit_; }
+  bool stopped() const { return Thread::StopRequested(); }
+
+  // How long the next wait may last: until the limit, in slices; zero once it has run out.
+  milliseconds next() const {
+    if (stopped()) return milliseconds(0);
+    auto left = std::chrono::duration_cast<milliseconds>(end_ - Clock::now());
+    if (left.count() <= 0) return milliseconds(0);
+    return std::min(left, yield_ ? kYieldSlice : kStopSlice);
+  }
+  // Between two waits.
+  void turn() {
+    if (yield_) RuntimeBackgroundTask();
+  }
 
   // Waits until `events` are ready on `fd`: 1 ready, 0 the limit ran out, -1 failed (errno set).
   int poll(int fd, short events) {
-    while (true) {
-      auto left = std::chrono::duration_cast<milliseconds>(end_ - Clock::now());
-      if (left.count() <= 0) return 0;
-      if (yield_) left = std::min(left, kYieldSlice);
+    for (milliseconds slice; (slice = next()).count() > 0; turn()) {
       pollfd entry{fd, events, 0};
-      int ready = ::poll(&entry, 1, static_cast<int>(left.count()) + 1);
+      int ready = ::poll(&entry, 1, static_cast<int>(slice.count()) + 1);
       if (ready > 0) return 1;
       if (ready < 0 && errno != EINTR) return -1;
-      if (yield_) RuntimeBackgroundTask();
     }
+    return 0;
   }
 
-  // Waits until `done` holds, checked under `mutex` and woken by `changed`: false when the limit ran out.
-  template <typename Done>
-  bool wait(std::mutex& mutex, std::condition_variable& changed, Done done) {
-    std::unique_lock lock(mutex);
-    while (!done()) {
-      auto left = std::chrono::duration_cast<milliseconds>(end_ - Clock::now());
-      if (left.count() <= 0) return false;
-      if (yield_) left = std::min(left, kYieldSlice);
-      changed.wait_for(lock, left);
-      if (yield_) {
-        lock.unlock();
-        RuntimeBackgroundTask();
-        lock.lock();
-      }
-    }
-    return true;
-  }
-
-private:
+ private:
   milliseconds limit_;
   bool yield_;
   Clock::time_point end_;
 };
 
-// A host name lookup on a helper thread; the state outlives a wait that gives up on it.
-struct Lookup {
-  std::mutex mutex;
-  std::condition_variable changed;
-  bool done = false;
-  addrinfo* result = nullptr;
-  ~Lookup() {
-    if (result) freeaddrinfo(result);
+// A host name lookup by the C library, which runs it on a thread of its own.
+class Lookup {
+ public:
+  explicit Lookup(const Address& address) : request_(std::make_unique<Request>(address)) {
+    reapAbandoned();
+    gaicb* list[] = {&request_->block};
+    if (getaddrinfo_a(GAI_NOWAIT, list, 1, nullptr) != 0) request_.reset();
   }
-};
+  ~Lookup() {
+    if (!request_ || gai_cancel(&request_->block) != EAI_NOTCANCELED) return;
+    // Still running: the library writes into the request when it ends.
+    std::lock_guard lock(abandonedMutex());
+    abandoned().push_back(std::move(request_));
+  }
+  Lookup(const Lookup&) = delete;
+  Lookup& operator=(const Lookup&) = delete;
 
-std::shared_ptr<Lookup> startLookup(const Address& address) {
-  auto lookup = std::make_shared<Lookup>();
-  std::thread([lookup, host = address.host, port = address.port] {
+  // Waits until the lookup has ended: false when the limit ran out first.
+  bool wait(Deadline& deadline) {
+    if (!request_) return true;
+    const gaicb* list[] = {&request_->block};
+    for (milliseconds slice; gai_error(&request_->block) == EAI_INPROGRESS; deadline.turn()) {
+      if ((slice = deadline.next()).count() <= 0) return false;
+      timespec timeout{0, static_cast<long>(std::chrono::nanoseconds(slice).count())};
+      gai_suspend(list, 1, &timeout);
+    }
+    return true;
+  }
+  // The addresses found, or null.
+  const addrinfo* result() const {
+    return request_ && gai_error(&request_->block) == 0 ? request_->block.ar_result : nullptr;
+  }
+
+ private:
+  struct Request {
+    explicit Request(const Address& address) : host(address.host), port(address.port) {
+      hints.ai_family = AF_UNSPEC;
+      hints.ai_socktype = SOCK_STREAM;
+      hints.ai_flags = AI_NUMERICSERV;
+      block.ar_name = host.c_str();
+      block.ar_service = port.c_str();
+      block.ar_request = &hints;
+    }
+    ~Request() {
+      if (block.ar_result) freeaddrinfo(block.ar_result);
+    }
+    std::string host;
+    std::string port;
     addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_NUMERICSERV;
-    addrinfo* result = nullptr;
-    if (getaddrinfo(host.c_str(), port.c_str(), &hints, &result) != 0) result = nullptr;
-    std::lock_guard lock(lookup->mutex);
-    lookup->result = result;
-    lookup->done = true;
-    lookup->changed.notify_all();
-  }).detach();
-  return lookup;
-}
+    gaicb block{};
+  };
+
+  // Requests given up while the library still worked on them, kept for the whole run.
+  static std::mutex& abandonedMutex() {
+    static auto* mutex = new std::mutex;
+    return *mutex;
+  }
+  static std::vector<std::unique_ptr<Request>>& abandoned() {
+    static auto* requests = new std::vector<std::unique_ptr<Request>>;
+    return *requests;
+  }
+  // Frees those the library has finished with.
+  static void reapAbandoned() {
+    std::lock_guard lock(abandonedMutex());
+    auto& requests = abandoned();
+    std::erase_if(requests, [](const auto& request) { return gai_error(&request->block) != EAI_INPROGRESS; });
+  }
+
+  std::unique_ptr<Request> request_;
+};
 
 // Connects to the first address that answers; sets `error` and answers no descriptor otherwise.
 Descriptor connectTo(const addrinfo* candidates, Deadline& deadline, int& error) {
@@ -300,25 +339,30 @@ std::string HTTPSocket::Get(const std::string& address, int timeoutSeconds) {
     return {};
   }
   Deadline deadline(std::chrono::seconds(std::max(1, timeoutSeconds)), yield_);
+  // A wait that ended because the thread was asked to stop.
+  auto ended = [&](std::string body) {
+    if (errorCode_ == ETIMEDOUT && deadline.stopped()) errorCode_ = ECANCELED;
+    return body;
+  };
 
-  auto lookup = startLookup(*target);
-  if (!deadline.wait(lookup->mutex, lookup->changed, [&] { return lookup->done; })) {
+  Lookup lookup(*target);
+  if (!lookup.wait(deadline)) {
     errorCode_ = ETIMEDOUT;
-    return {};
+    return ended({});
   }
-  if (!lookup->result) {
+  if (!lookup.result()) {
     errorCode_ = EHOSTUNREACH;
     return {};
   }
-  Descriptor fd = connectTo(lookup->result, deadline, errorCode_);
-  if (!fd) return {};
+  Descriptor fd = connectTo(lookup.result(), deadline, errorCode_);
+  if (!fd) return ended({});
   deadline.restart();
 
   std::string request = "GET " + target->path + " HTTP/1.0\r\nHost: " + target->authority + "\r\n";
   for (const auto& [name, value] : headers_) request += name + ": " + value + "\r\n";
   request += "\r\n";
-  if ((errorCode_ = sendAll(fd.get(), request, deadline)) != 0) return {};
-  return receiveBody(fd.get(), deadline, errorCode_);
+  if ((errorCode_ = sendAll(fd.get(), request, deadline)) != 0) return ended({});
+  return ended(receiveBody(fd.get(), deadline, errorCode_));
 }
 
 }  // namespace fw

@@ -3,6 +3,8 @@
 #include "framework/BundleInfo.h"
 #include "framework/Dispatch.h"
 #include "framework/Errors.h"
+#include "framework/qt/FrameMemory.h"
+#include "framework/qt/KeptFrames.h"
 #include "framework/qt/MainThread.h"
 #include "framework/qt/MessageBoxes.h"
 #include "framework/qt/QuitState.h"
@@ -325,8 +327,13 @@ int runApplication(int argc, char** argv, const std::function<std::unique_ptr<Ap
   });
   int status = toolkit.exec();
   qInstallMessageHandler(gToolkitMessageHandler);
+  // The program's threads may read the application object: they end before it goes.
+  detail::endThreads();
   // Windows and objects of the program go before the toolkit does.
   app.reset();
+  // The frames are gone with the program's objects; the threads that packed and mapped them end.
+  detail::endPackers();
+  detail::endFrameMemoryHelper();
   return status;
 }
 

@@ -94,6 +94,28 @@ class BlockStock {
   // Lets the helper top the stock up.
   void restock() { wake_.notify_one(); }
 
+  // Ends the helper and lets the stock go; a later frame starts the helper again.
+  void end() {
+    std::thread helper;
+    std::vector<Block> stock;
+    {
+      std::lock_guard lock(mutex_);
+      ending_ = true;
+      helper.swap(helper_);
+    }
+    wake_.notify_all();
+    if (helper.joinable()) helper.join();
+    {
+      std::lock_guard lock(mutex_);
+      ending_ = false;
+      stock.swap(ready_);
+      stock.insert(stock.end(), retired_.begin(), retired_.end());
+      retired_.clear();
+      bytes_ = 0;
+    }
+    for (const auto& block : stock) unmap(block);
+  }
+
   void give(const Block& block) {
     {
       std::lock_guard lock(mutex_);
@@ -116,14 +138,15 @@ class BlockStock {
 
   BlockStock() = default;
 
-  [[noreturn]] void refill() {
+  void refill() {
     std::unique_lock lock(mutex_);
-    while (true) {
+    while (!ending_) {
       if (bytes_ == 0)
-        wake_.wait(lock, [this] { return bytes_ != 0 || !retired_.empty(); });
+        wake_.wait(lock, [this] { return ending_ || bytes_ != 0 || !retired_.empty(); });
       else
         wake_.wait_for(lock, std::chrono::seconds(1),
-                       [this] { return ready_.size() < kStockSize || !retired_.empty(); });
+                       [this] { return ending_ || ready_.size() < kStockSize || !retired_.empty(); });
+      if (ending_) return;
       if (!retired_.empty()) {
         std::vector<Block> retired;
         retired.swap(retired_);
@@ -167,6 +190,7 @@ class BlockStock {
   std::vector<Block> retired_;  // blocks given back beyond the stock, for the helper to unmap
   std::size_t bytes_ = 0;       // the size of the frames being captured; 0 while idle
   bool helperRefused_ = false;
+  bool ending_ = false;
   Clock::time_point lastTake_;
   std::thread helper_;
 };
@@ -199,5 +223,7 @@ QImage newFrameImage(int width, int height) {
 }
 
 void frameFilled() { BlockStock::instance().restock(); }
+
+void endFrameMemoryHelper() { BlockStock::instance().end(); }
 
 }  // namespace fw::detail

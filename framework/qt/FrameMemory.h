@@ -6,7 +6,7 @@
 // frames therefore come from blocks that a helper thread maps (in huge pages where the system
 // gives them) and touches ahead of time, a few at a time; blocks freed while the stock is short
 // go back to it, and the helper unmaps the others. The stock is let go after some seconds without
-// use.
+// use. The helper starts with the first large frame and ends at quit.
 //
 // Thread rule: newFrameImage is called on the main thread; the helper thread only maps, touches
 // and unmaps blocks, and the stock it shares is guarded by one mutex. Frames may be freed on any
@@ -22,5 +22,9 @@ QImage newFrameImage(int width, int height);
 // Tells that the frame taken last is filled: the helper thread tops the stock up now, so that its
 // clearing of fresh pages does not compete with the filling for memory bandwidth.
 void frameFilled();
+
+// At quit: ends the helper thread and unmaps the stock. Frames still alive give their blocks back
+// unmapped.
+void endFrameMemoryHelper();
 
 }  // namespace fw::detail

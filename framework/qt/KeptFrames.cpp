@@ -6,7 +6,6 @@
 #include "framework/qt/MainThread.h"
 #include "framework/qt/PackedPixels.h"
 #include "framework/qt/Peers.h"
-#include "framework/testing/KeptFrames.h"
 
 #include <algorithm>
 #include <atomic>
@@ -61,7 +60,7 @@ std::shared_ptr<const PackedPixels> pack(const QImage& raw) {
 }
 
 // The packer threads: a few, so that packing keeps up with the capture on a busy machine. They
-// live as long as the process.
+// start with the first frame kept and end at quit (endPackers).
 class Packers {
  public:
   struct Job {
@@ -78,10 +77,25 @@ class Packers {
   // Queues the job; false when no packer thread runs (none could be started).
   bool submit(Job job) {
     std::lock_guard lock(mutex_);
-    if (threads_.empty() && !startThreads()) return false;
+    if (ending_ || (threads_.empty() && !startThreads())) return false;
     jobs_.push_back(std::move(job));
     wake_.notify_one();
     return true;
+  }
+
+  // Ends the threads; the jobs not begun are dropped. A later job starts them again.
+  void end() {
+    std::vector<std::thread> threads;
+    {
+      std::lock_guard lock(mutex_);
+      ending_ = true;
+      jobs_.clear();
+      threads.swap(threads_);
+    }
+    wake_.notify_all();
+    for (auto& thread : threads) thread.join();
+    std::lock_guard lock(mutex_);
+    ending_ = false;
   }
 
  private:
@@ -102,12 +116,13 @@ class Packers {
     return !threads_.empty();
   }
 
-  [[noreturn]] void run() {
+  void run() {
     while (true) {
       Job job;
       {
         std::unique_lock lock(mutex_);
-        wake_.wait(lock, [this] { return !jobs_.empty(); });
+        wake_.wait(lock, [this] { return ending_ || !jobs_.empty(); });
+        if (ending_) return;
         job = std::move(jobs_.front());
         jobs_.pop_front();
       }
@@ -124,6 +139,7 @@ class Packers {
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<Job> jobs_;
+  bool ending_ = false;
   std::vector<std::thread> threads_;
 };
 
@@ -174,6 +190,8 @@ bool leaveGroup(PicturePeer& picture) {
 
 std::size_t keptBytes() { return gKeptBytes.load(); }
 
+void endPackers() { Packers::instance().end(); }
+
 FramePixels framePixels(const Picture* picture) {
   if (!picture) return {};
   auto& peer = picture->peer();
@@ -184,14 +202,3 @@ FramePixels framePixels(const Picture* picture) {
 }
 
 }  // namespace fw::detail
-
-namespace fw::testing {
-
-std::size_t keptFrameBytes() { return detail::keptBytes(); }
-
-bool isKeptPacked(const Picture& picture) {
-  const auto& peer = picture.peer();
-  return peer.image.isNull() && peer.kept && peer.kept->packed;
-}
-
-}  // namespace fw::testing

@@ -56,6 +56,9 @@ bool leaveGroup(PicturePeer& picture);
 // The memory held by the pixels of every kept group, raw and packed, each group counted once.
 std::size_t keptBytes();
 
+// At quit: ends the packer threads. Groups not packed yet stay raw.
+void endPackers();
+
 // What the movie writer takes from a picture on the main thread, to read on any thread: its raw
 // pixels or, when only those are kept, its packed pixels. Both null for a null or empty picture.
 struct FramePixels {

@@ -4,6 +4,12 @@
 #include <QThread>
 
 namespace fw::detail {
+namespace {
+
+// How deep the main thread is in handed-over work (main thread only).
+int gHandedOverDepth = 0;
+
+}  // namespace
 
 bool onMainThread() {
   auto* app = QCoreApplication::instance();
@@ -33,5 +39,21 @@ void runOnMainThread(const std::function<void()>& work) {
   }
   QMetaObject::invokeMethod(app, work, Qt::BlockingQueuedConnection);
 }
+
+void handOverToMainThread(std::function<void()> work) {
+  queueToMainThread([work = std::move(work)] {
+    struct Depth {
+      Depth() { ++gHandedOverDepth; }
+      ~Depth() { --gHandedOverDepth; }
+    } depth;
+    work();
+  });
+}
+
+bool inHandedOverWork() { return onMainThread() && gHandedOverDepth > 0; }
+
+OwnWork::OwnWork() : saved_(gHandedOverDepth) { gHandedOverDepth = 0; }
+
+OwnWork::~OwnWork() { gHandedOverDepth = saved_; }
 
 }  // namespace fw::detail

@@ -1,13 +1,14 @@
 // The toolkit's message boxes. Everything here runs on the main thread, except the entry of
-// showMessageBox, which hands a box asked for on another thread over to the main thread.
+// showMessageBox, which hands a box asked for on another thread over to the main thread. Work that
+// another thread handed over (Thread::PostToMainThread) asks for its boxes as that thread would.
 #include "framework/qt/MessageBoxes.h"
 
 #include "framework/BundleInfo.h"
+#include "framework/qt/DesktopServices.h"
 #include "framework/qt/MainThread.h"
 #include "framework/qt/QuitState.h"
 #include "framework/qt/WindowMarks.h"
 #include "framework/x11/StartupNotification.h"
-#include "framework/x11/X11Display.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -77,11 +78,12 @@ void showBox(const std::string& text) {
   box.setIcon(QMessageBox::NoIcon);
   box.setStandardButtons(QMessageBox::Ok);
   box.setObjectName(QStringLiteral("MessageBox"));
-  setWindowTextProperty(&box, "_SCREENREEL_MESSAGE", text);
+  desktopServices().messageBoxShown(box, text);
   // Answered the moment the box finishes, even while a wait nested above its own keeps it on the stack.
   QObject::connect(&box, &QDialog::finished, [&box] { boxAnswered(&box); });
   openBoxes().emplace_back(&box);
   detail::finishStartup();
+  OwnWork ownWork;
   box.exec();
   boxAnswered(&box);
 }
@@ -90,7 +92,7 @@ void showBox(const std::string& text) {
 
 void showMessageBox(const std::string& text) {
   if (quitRequested() || displayLost()) return printMessage(text);
-  if (onMainThread()) return showBox(text);
+  if (onMainThread() && !inHandedOverWork()) return showBox(text);
   // A worker thread does not wait for the person at the screen. Its box does not come up over a
   // full-screen window that waits for input: it would take that input away until answered.
   postToMainThread([text] {

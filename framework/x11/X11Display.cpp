@@ -3,9 +3,7 @@
 #include "framework/qt/QuitState.h"
 
 #include <QGuiApplication>
-#include <QWidget>
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 namespace fw::detail {
@@ -26,17 +24,6 @@ xcb_connection_t* toolkitConnection() {
 
 void flushToolkitRequests() {
   if (Display* display = toolkitDisplay()) XFlush(display);
-}
-
-void setWindowTextProperty(QWidget* widget, const char* property, const std::string& text) {
-  Display* display = toolkitDisplay();
-  if (!display || !widget) return;
-  auto window = static_cast<Window>(widget->winId());
-  Atom name = XInternAtom(display, property, False);
-  Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-  XChangeProperty(display, window, name, utf8, 8, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
-  XFlush(display);
 }
 
 }  // namespace fw::detail

@@ -19,7 +19,7 @@ TEST(ProgramHotKeys, AStopKeyHeldByAnotherProgramIsReportedAndTheProgramRunsOnWi
   testsupport::KeyGrab other(x, "Escape");
   testsupport::TempDir home;
   testsupport::StartupWatch watch(x);
-  testsupport::Process recorder({RECORDER_EXECUTABLE}, testsupport::programEnvironment(x, home, watch));
+  testsupport::Process recorder({TEST_RECORDER_EXECUTABLE}, testsupport::programEnvironment(x, home, watch));
   // The report comes during start-up. It waits for the user, so the launcher hears that start-up
   // has finished as it shows, not once it is answered.
   ASSERT_TRUE(testsupport::waitUntil([&] { return !x.messageBoxes().empty(); }, 90s)) << "no report";

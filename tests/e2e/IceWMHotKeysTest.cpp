@@ -43,7 +43,7 @@ class UnderIceWM : public ::testing::Test {
     testsupport::writeFile(home.file("config/Screen Reel"),
                            "DESTINATIONFOLDER = " + home.path() + "\nFRAMING = 0\nMOUSE = 0\n");
     recorder = std::make_unique<testsupport::Process>(
-        std::vector<std::string>{RECORDER_EXECUTABLE},
+        std::vector<std::string>{TEST_RECORDER_EXECUTABLE},
         std::map<std::string, std::string>{
             {"DISPLAY", x.display()}, {"HOME", home.path()}, {"XDG_CONFIG_HOME", home.file("config")}});
   }

@@ -83,7 +83,7 @@ class Launch {
 public:
   Launch(const testsupport::XServer& x, const testsupport::TempDir& home, std::vector<std::string> wrapper = {})
       : log_(home.file("recorder.log")) {
-    wrapper.push_back(RECORDER_EXECUTABLE);
+    wrapper.push_back(TEST_RECORDER_EXECUTABLE);
     recorder_ = std::make_unique<Process>(
         wrapper, std::map<std::string, std::string>{{"DISPLAY", x.display()}, {"XDG_CONFIG_HOME", home.file("config")}},
         log_);

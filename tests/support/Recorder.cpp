@@ -59,7 +59,7 @@ void RecorderSession::start(const std::map<std::string, std::string>& added) {
                       {"LANGUAGE", "C"}});
   watch_ = std::make_unique<StartupWatch>(*x_);
   environment.insert(watch_->environment());
-  recorder_ = std::make_unique<Process>(std::vector<std::string>{RECORDER_EXECUTABLE}, environment, logPath());
+  recorder_ = std::make_unique<Process>(std::vector<std::string>{TEST_RECORDER_EXECUTABLE}, environment, logPath());
   // Without a tray the program reports the missing tray during its start-up and quits.
   if (!withTray_) return;
   ASSERT_TRUE(watch_->waitUntilFinished()) << "start-up did not finish";

@@ -1,6 +1,8 @@
 #pragma once
-// The real recorder on a private X server with a tray host, its settings, movies and temporary
-// files in a temporary home: what the end-to-end tests drive with real input and signals.
+// The recorder on a private X server with a tray host, its settings, movies and temporary files in
+// a temporary home: what the end-to-end tests drive with real input and signals. It is the test
+// build of the program (the same program with the test desktop, whose message boxes carry their
+// text for XServer::messageBoxes).
 
 #include "tests/support/Desktop.h"
 #include "tests/support/Process.h"

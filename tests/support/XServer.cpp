@@ -1,5 +1,7 @@
 #include "tests/support/XServer.h"
 
+#include "framework/testing/TestHooks.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
@@ -209,7 +211,7 @@ std::vector<std::string> XServer::windowsNamed(const std::string& pattern) const
 std::vector<XServer::MessageBox> XServer::messageBoxes() const {
   std::vector<MessageBox> boxes;
   for (auto& id : windowsNamed(".*")) {
-    auto property = x({"xprop", "-id", id, "-notype", "_SCREENREEL_MESSAGE"});
+    auto property = x({"xprop", "-id", id, "-notype", fw::testing::kMessageProperty});
     auto eq = property.output.find(" = \"");
     if (property.status != 0 || eq == std::string::npos) continue;
     std::string text = property.output.substr(eq + 4);

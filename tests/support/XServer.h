@@ -64,7 +64,8 @@ public:
 
   // Ids of the visible windows whose name matches the regular expression.
   std::vector<std::string> windowsNamed(const std::string& pattern) const;
-  // The texts of the application's open message boxes, with their window ids.
+  // The texts of the open message boxes of a test build of the program (one with the test desktop),
+  // with their window ids.
   struct MessageBox {
     std::string window;
     std::string text;

@@ -1,5 +1,6 @@
 // Tests in this process run against their own Xvfb, started before the toolkit.
 #include "framework/Application.h"
+#include "framework/testing/TestHooks.h"
 #include "tests/support/XServer.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,8 @@ int main(int argc, char** argv) {
   testsupport::XServer server(1280, 800);
   testsupport::gXServer = &server;
   setenv("DISPLAY", server.display().c_str(), 1);
+  // Message boxes shown for real carry their text, for XServer::messageBoxes.
+  fw::testing::useTestDesktop();
   fw::ensureToolkit(fw::Platform::X11);
   return RUN_ALL_TESTS();
 }

@@ -1,6 +1,7 @@
 // The update check against a real HTTP server on 127.0.0.1 standing in for the maker's website.
 #include "framework/Dispatch.h"
 #include "framework/Text.h"
+#include "framework/Thread.h"
 #include "preferences/CheckForUpdateModule.h"
 #include "preferences/CheckForUpdateThread.h"
 #include "preferences/PreferencesModule.h"
@@ -35,6 +36,12 @@ protected:
   std::string other() const {
     return fw::Str(application->MajorVersion) + "." + fw::Str(application->MinorVersion + 1);
   }
+  // Runs what the check handed to the main thread: a call queued after it runs after it.
+  static bool runHandedOverCalls() {
+    bool reached = false;
+    fw::Thread::PostToMainThread([&] { reached = true; });
+    return waitProcessingEvents([&] { return reached; });
+  }
 };
 
 TEST_F(CheckForUpdate, NoticeOnlyWhenThePageNamesTheApplicationButNotTheRunningVersion) {
@@ -65,6 +72,7 @@ TEST_F(CheckForUpdate, NoticeOnlyWhenThePageNamesTheApplicationButNotTheRunningV
     if (c.page) server.emplace(*c.page);
     fw::testing::setWebsiteHost(server ? server->host() : closedHost);
     CheckForUpdateThread().Event_Run();
+    ASSERT_TRUE(runHandedOverCalls()) << c.name;
     if (c.notice) {
       EXPECT_EQ(events, (std::vector<std::string>{"beep", "message"})) << c.name;
       EXPECT_EQ(messages, std::vector<std::string>{kNotice}) << c.name;
@@ -88,6 +96,19 @@ TEST_F(CheckForUpdate, AtLaunchItFetchesTheVersionTextOnItsOwnThreadAndTheNotice
   EXPECT_EQ(request.rfind("GET /screenreel/version.txt HTTP/1.0\r\n", 0), 0u) << request;
   EXPECT_NE(request.find("\r\nUser-Agent: Screen Reel"), std::string::npos) << request;
   EXPECT_NE(request.find("\r\nHost: " + server.host()), std::string::npos) << request;
+}
+
+TEST_F(CheckForUpdate, TheCheckEndsWithoutWaitingForTheMainThreadWhichThenShowsTheNotice) {
+  HttpServer server(HttpScript::respond("200 OK", "Screen Reel " + other()));
+  fw::testing::setWebsiteHost(server.host());
+  auto thread = std::make_shared<CheckForUpdateThread>();
+  thread->Run();
+  // The main thread handles no event meanwhile.
+  ASSERT_TRUE(testsupport::waitUntil([&] { return !thread->isRunning(); })) << "the check waited for the main thread";
+  EXPECT_TRUE(events.empty());
+  ASSERT_TRUE(runHandedOverCalls());
+  EXPECT_EQ(events, (std::vector<std::string>{"beep", "message"}));
+  EXPECT_EQ(messages, std::vector<std::string>{kNotice});
 }
 
 TEST_F(CheckForUpdate, TheLaunchDoesNotWaitForTheCheck) {

@@ -74,6 +74,17 @@ TEST(HTTPSocket, NoConnectionAnswersAnEmptyText) {
   EXPECT_EQ(socket.ErrorCode(), ECONNREFUSED);
 }
 
+TEST(HTTPSocket, AHostNameIsLookedUpAndOneThatNamesNoHostGivesAnEmptyText) {
+  HttpServer server(HttpScript::respond("200 OK", "ok"));
+  fw::HTTPSocket socket;
+  EXPECT_EQ(socket.Get("localhost:" + std::to_string(server.port()) + "/version.txt", 1), "ok");
+  EXPECT_EQ(socket.ErrorCode(), 0);
+  ASSERT_EQ(server.requests().size(), 1u);
+  // The reserved top-level name: no resolver finds it, and a slow one is given up at the limit.
+  EXPECT_EQ(socket.Get("nosuchhost.invalid/version.txt", 1), "");
+  EXPECT_TRUE(socket.ErrorCode() == EHOSTUNREACH || socket.ErrorCode() == ETIMEDOUT) << socket.ErrorCode();
+}
+
 TEST(HTTPSocket, AddressesThatAreNotHostPortPathAreRefusedWithoutARequest) {
   HttpServer server(HttpScript::respond("200 OK", "body"));
   std::string port = std::to_string(server.port());

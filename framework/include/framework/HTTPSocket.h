@@ -3,7 +3,7 @@
 //
 // Threads: a socket belongs to the thread that made it and Get blocks that thread. On a worker
 // thread nothing else runs meanwhile; on the main thread, with Yield set, the event loop keeps
-// running while Get waits.
+// running while Get waits. On a Thread that the framework asks to stop (at quit), Get ends at once.
 //
 // The reply is outside input and is bounded: at most kMaxBodyBytes of body and kMaxHeadBytes of
 // status line and headers are kept, and reading stops there. Redirects are not followed; the
@@ -43,7 +43,8 @@ public:
 
   // 0 after a complete reply; otherwise the errno of the last request's failure (ETIMEDOUT when the
   // limit ran out, EHOSTUNREACH when the host name was not found, EINVAL for an address that is
-  // not "host[:port]/path", EMSGSIZE when the body or the headers reached their limit).
+  // not "host[:port]/path", EMSGSIZE when the body or the headers reached their limit, ECANCELED
+  // when the thread was asked to stop).
   int ErrorCode() const { return errorCode_; }
 
 private:

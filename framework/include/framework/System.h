@@ -13,8 +13,9 @@ std::int32_t Ticks();
 void Beep();
 
 // Shows `text` in a modal message box with one button; returns when the user has dismissed it.
-// Safe to call from any thread: from another thread the box is shown on the main thread and the
-// call returns without waiting for the user.
+// Safe to call from any thread: from another thread, and from work that another thread handed to
+// the main thread (Thread::PostToMainThread), the box is shown on the main thread and the call
+// returns without waiting for the user.
 void MsgBox(const std::string& text);
 
 // The translation of `key` for the user's language, or `defaultText` when there is none.
