@@ -12,6 +12,10 @@
 //  - keeping a frame the naive way, for comparison: a fresh heap buffer and a memcpy;
 //  - the pointer position;
 //
+// then the same at the recording's pace (33 ms between) taken in turn, so that all meet the same
+// load: a memcpy, the X server's grab into shared memory through a connection of its own (the part
+// of a capture that is the server's work and the wait for it), and capture+keep of a changed screen;
+//
 // then a recording of the whole screen at 30 frames per second through the real capture timer,
 // with a changing and with a still screen: late ticks, time per tick, the memory the frames keep.
 
@@ -35,7 +39,12 @@
 #include <QTimer>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 #include <benchmark/benchmark.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -85,6 +94,39 @@ class Painter {
   unsigned long colour_ = 0;
 };
 
+// Grabs the whole screen into shared memory through a connection of its own, as the capture does,
+// so that the capture's own comparison with its previous grab is left as it is.
+class ServerGrab {
+ public:
+  ServerGrab() : display_(XOpenDisplay(nullptr)) {
+    if (!display_ || !XShmQueryExtension(display_)) throw std::runtime_error("no shared memory with the X server");
+    const int screen = DefaultScreen(display_);
+    image_ = XShmCreateImage(display_, DefaultVisual(display_, screen),
+                             static_cast<unsigned>(DefaultDepth(display_, screen)), ZPixmap, nullptr, &info_, kWidth,
+                             kHeight);
+    info_.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(image_->bytes_per_line) * kHeight, IPC_CREAT | 0600);
+    info_.shmaddr = image_->data = static_cast<char*>(shmat(info_.shmid, nullptr, 0));
+    info_.readOnly = False;
+    XShmAttach(display_, &info_);
+    XSync(display_, False);
+    shmctl(info_.shmid, IPC_RMID, nullptr);
+  }
+  ~ServerGrab() {
+    XShmDetach(display_, &info_);
+    XSync(display_, False);
+    shmdt(info_.shmaddr);
+    image_->data = nullptr;
+    XDestroyImage(image_);
+    XCloseDisplay(display_);
+  }
+  bool grab() { return XShmGetImage(display_, DefaultRootWindow(display_), image_, 0, 0, AllPlanes); }
+
+ private:
+  Display* display_;
+  XShmSegmentInfo info_{};
+  XImage* image_ = nullptr;
+};
+
 Painter& painter() {
   static Painter instance;
   return instance;
@@ -119,10 +161,17 @@ void Memcpy(benchmark::State& state, std::chrono::milliseconds pace) {
   }
 }
 
-void SharedMemoryGrab(benchmark::State& state) {
+// `pace` as for CaptureChanged.
+void SharedMemoryGrab(benchmark::State& state, std::chrono::milliseconds pace) {
   auto* grabber = fw::detail::ScreenGrabber::shared();
   fw::detail::GrabbedPixels pixels, before;
   for (auto _ : state) {
+    if (pace.count() > 0) {
+      state.PauseTiming();
+      painter().paint(kWidth - 16, kHeight - 16, 16);
+      std::this_thread::sleep_for(pace);
+      state.ResumeTiming();
+    }
     if (!grabber->grab({0, 0, kWidth, kHeight}, pixels, before)) return state.SkipWithError("the grab failed");
     benchmark::DoNotOptimize(pixels.data);
   }
@@ -195,6 +244,85 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
   std::map<std::string, double> seconds;  // in the reporter's time unit
 };
+
+double threadProcessorMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// Times of one operation, in milliseconds: real, and the main thread's own processor time.
+struct Timings {
+  std::vector<double> real, processor;
+  template <class Operation>
+  void time(Operation&& operation) {
+    const double processorBefore = threadProcessorMs();
+    const auto start = Clock::now();
+    operation();
+    real.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    processor.push_back(threadProcessorMs() - processorBefore);
+  }
+};
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+double mean(const std::vector<double>& values) {
+  double sum = 0;
+  for (double value : values) sum += value;
+  return values.empty() ? 0.0 : sum / static_cast<double>(values.size());
+}
+
+// The floor, the server's part and the capture, in turn, each after a pause of `pace`.
+void interleaved(int rounds, std::chrono::milliseconds pace) {
+  std::vector<std::uint32_t> from(kFrameBytes / 4, 1), to(kFrameBytes / 4, 2);
+  ServerGrab server;
+  Frames kept;
+  captureScreen();
+  Timings copy, grab, capture;
+  bool grabbed = true;
+  for (int round = 0; round < rounds; ++round) {
+    std::this_thread::sleep_for(pace);
+    copy.time([&] {
+      std::memcpy(to.data(), from.data(), kFrameBytes);
+      benchmark::DoNotOptimize(to.data());
+      benchmark::ClobberMemory();
+    });
+    painter().paint(kWidth - 16, kHeight - 16, 16);
+    std::this_thread::sleep_for(pace);
+    grab.time([&] { grabbed = server.grab() && grabbed; });
+    painter().paint(kWidth - 16, kHeight - 16, 16);
+    std::this_thread::sleep_for(pace);
+    capture.time([&] {
+      kept.push_back(captureScreen());
+      runEvents();
+    });
+  }
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    if (!kept[i] || (i > 0 && kept[i]->sharesPixelsWith(*kept[i - 1]))) {
+      std::printf("  a capture gave no picture, or a changed screen was shared: no figures\n");
+      return;
+    }
+  }
+  if (!grabbed) std::printf("  the server's grab failed: its figures are no measure\n");
+  std::printf("In turn, %d rounds, %lld ms before each (median; mean), per frame, against the memcpy's same figure:\n",
+              rounds, static_cast<long long>(pace.count()));
+  auto line = [&](const char* name, const std::vector<double>& values, const std::vector<double>& floor) {
+    std::printf("  %-50s %7.3f ms %6.2f x; %7.3f ms %6.2f x\n", name, median(values), median(values) / median(floor),
+                mean(values), mean(values) / mean(floor));
+  };
+  line("memcpy of one frame", copy.real, copy.real);
+  line("X server's grab into shared memory", grab.real, copy.real);
+  line("capture+keep, screen changed", capture.real, copy.real);
+  std::vector<double> own(capture.real.size());
+  for (std::size_t i = 0; i < own.size(); ++i) own[i] = capture.real[i] - grab.real[i];
+  line("capture+keep less the server's grab", own, copy.real);
+  line("main thread's processor time: memcpy", copy.processor, copy.processor);
+  line("main thread's processor time: capture+keep", capture.processor, copy.processor);
+  std::printf("\n");
+}
 
 // The memory the kept frames hold once the packing has caught up, each group of frames sharing
 // their pixels counted once. (The process's resident size is no measure of it: the frame memory
@@ -344,7 +472,8 @@ int main(int argc, char** argv) {
       {hot, [](auto& s) { Memcpy(s, 0ms); }, 0, hot},
       {paced, [](auto& s) { Memcpy(s, 5ms); }, 200, paced},
       {recordingPace, [](auto& s) { Memcpy(s, 33ms); }, 100, recordingPace},
-      {"shared-memory grab alone", SharedMemoryGrab, 0, hot},
+      {"shared-memory grab alone", [](auto& s) { SharedMemoryGrab(s, 0ms); }, 0, hot},
+      {"shared-memory grab alone, 33 ms between", [](auto& s) { SharedMemoryGrab(s, 33ms); }, 100, recordingPace},
       {"capture+keep, screen changed, back to back", [](auto& s) { CaptureChanged(s, 0ms); }, 100, hot},
       {"capture+keep, screen changed, 5 ms between captures", [](auto& s) { CaptureChanged(s, 5ms); }, 100, paced},
       {"capture+keep, screen changed, 33 ms between (30 fps)", [](auto& s) { CaptureChanged(s, 33ms); }, 100,
@@ -371,6 +500,7 @@ int main(int argc, char** argv) {
     std::printf("  %-58s %7.3f ms  %6.2f x\n", entry.name, time, time / reporter.seconds[entry.floor]);
   }
   std::printf("\n");
+  interleaved(150, 33ms);
   record("Recording of a changing screen", 5s, Scene::Changing);
   record("Recording of a still screen", 5s, Scene::Still);
   record("Recording of a still screen with the pointer moving", 5s, Scene::PointerMoving);
