@@ -21,6 +21,9 @@
 
 #include "app/App.h"
 #include "app/Pictures.h"
+#include "bench/Painter.h"
+#include "bench/ServerGrab.h"
+#include "bench/Timings.h"
 #include "framework/Application.h"
 #include "framework/Graphics.h"
 #include "framework/Picture.h"
@@ -39,12 +42,7 @@
 #include <QTimer>
 
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XShm.h>
 #include <benchmark/benchmark.h>
-#include <sys/ipc.h>
-#include <sys/shm.h>
-#include <time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -65,70 +63,8 @@ constexpr std::size_t kFrameBytes = std::size_t{kWidth} * kHeight * 4;
 using Clock = std::chrono::steady_clock;
 using Frames = std::vector<std::shared_ptr<fw::Picture>>;
 
-// Paints the screen through a connection of its own.
-class Painter {
- public:
-  Painter() : display_(XOpenDisplay(nullptr)) {
-    if (!display_) throw std::runtime_error("no X display");
-    gc_ = XCreateGC(display_, DefaultRootWindow(display_), 0, nullptr);
-  }
-  ~Painter() {
-    XFreeGC(display_, gc_);
-    XCloseDisplay(display_);
-  }
-  // A square of a new colour; answers when the server has drawn it.
-  void paint(int x, int y, int size) {
-    XSetForeground(display_, gc_, 0x203040 + (++colour_ * 0x010203) % 0xD0D0D0);
-    XFillRectangle(display_, DefaultRootWindow(display_), gc_, x, y, static_cast<unsigned>(size),
-                   static_cast<unsigned>(size));
-    XSync(display_, False);
-  }
-  void movePointer(int x, int y) {
-    XWarpPointer(display_, None, DefaultRootWindow(display_), 0, 0, 0, 0, x, y);
-    XSync(display_, False);
-  }
-
- private:
-  Display* display_;
-  GC gc_;
-  unsigned long colour_ = 0;
-};
-
-// Grabs the whole screen into shared memory through a connection of its own, as the capture does,
-// so that the capture's own comparison with its previous grab is left as it is.
-class ServerGrab {
- public:
-  ServerGrab() : display_(XOpenDisplay(nullptr)) {
-    if (!display_ || !XShmQueryExtension(display_)) throw std::runtime_error("no shared memory with the X server");
-    const int screen = DefaultScreen(display_);
-    image_ = XShmCreateImage(display_, DefaultVisual(display_, screen),
-                             static_cast<unsigned>(DefaultDepth(display_, screen)), ZPixmap, nullptr, &info_, kWidth,
-                             kHeight);
-    info_.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(image_->bytes_per_line) * kHeight, IPC_CREAT | 0600);
-    info_.shmaddr = image_->data = static_cast<char*>(shmat(info_.shmid, nullptr, 0));
-    info_.readOnly = False;
-    XShmAttach(display_, &info_);
-    XSync(display_, False);
-    shmctl(info_.shmid, IPC_RMID, nullptr);
-  }
-  ~ServerGrab() {
-    XShmDetach(display_, &info_);
-    XSync(display_, False);
-    shmdt(info_.shmaddr);
-    image_->data = nullptr;
-    XDestroyImage(image_);
-    XCloseDisplay(display_);
-  }
-  bool grab() { return XShmGetImage(display_, DefaultRootWindow(display_), image_, 0, 0, AllPlanes); }
-
- private:
-  Display* display_;
-  XShmSegmentInfo info_{};
-  XImage* image_ = nullptr;
-};
-
-Painter& painter() {
-  static Painter instance;
+bench::Painter& painter() {
+  static bench::Painter instance;
   return instance;
 }
 
@@ -245,43 +181,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> seconds;  // in the reporter's time unit
 };
 
-double threadProcessorMs() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
-// Times of one operation, in milliseconds: real, and the main thread's own processor time.
-struct Timings {
-  std::vector<double> real, processor;
-  template <class Operation>
-  void time(Operation&& operation) {
-    const double processorBefore = threadProcessorMs();
-    const auto start = Clock::now();
-    operation();
-    real.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    processor.push_back(threadProcessorMs() - processorBefore);
-  }
-};
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0.0 : values[values.size() / 2];
-}
-
-double mean(const std::vector<double>& values) {
-  double sum = 0;
-  for (double value : values) sum += value;
-  return values.empty() ? 0.0 : sum / static_cast<double>(values.size());
-}
-
 // The floor, the server's part and the capture, in turn, each after a pause of `pace`.
 void interleaved(int rounds, std::chrono::milliseconds pace) {
   std::vector<std::uint32_t> from(kFrameBytes / 4, 1), to(kFrameBytes / 4, 2);
-  ServerGrab server;
+  bench::ServerGrab server(kWidth, kHeight);
   Frames kept;
   captureScreen();
-  Timings copy, grab, capture;
+  bench::Timings copy, grab, capture;
   bool grabbed = true;
   for (int round = 0; round < rounds; ++round) {
     std::this_thread::sleep_for(pace);
@@ -310,15 +216,17 @@ void interleaved(int rounds, std::chrono::milliseconds pace) {
   std::printf("In turn, %d rounds, %lld ms before each (median; mean), per frame, against the memcpy's same figure:\n",
               rounds, static_cast<long long>(pace.count()));
   auto line = [&](const char* name, const std::vector<double>& values, const std::vector<double>& floor) {
-    std::printf("  %-50s %7.3f ms %6.2f x; %7.3f ms %6.2f x\n", name, median(values), median(values) / median(floor),
-                mean(values), mean(values) / mean(floor));
+    std::printf("  %-50s %7.3f ms %6.2f x; %7.3f ms %6.2f x\n", name, bench::median(values),
+                bench::median(values) / bench::median(floor), bench::mean(values),
+                bench::mean(values) / bench::mean(floor));
   };
   line("memcpy of one frame", copy.real, copy.real);
   line("X server's grab into shared memory", grab.real, copy.real);
   line("capture+keep, screen changed", capture.real, copy.real);
-  std::vector<double> own(capture.real.size());
-  for (std::size_t i = 0; i < own.size(); ++i) own[i] = capture.real[i] - grab.real[i];
-  line("capture+keep less the server's grab", own, copy.real);
+  const double ownMedian = bench::median(capture.real) - bench::median(grab.real);
+  const double ownMean = bench::mean(capture.real) - bench::mean(grab.real);
+  std::printf("  %-50s %7.3f ms %6.2f x; %7.3f ms %6.2f x\n", "capture+keep less the server's grab", ownMedian,
+              ownMedian / bench::median(copy.real), ownMean, ownMean / bench::mean(copy.real));
   line("main thread's processor time: memcpy", copy.processor, copy.processor);
   line("main thread's processor time: capture+keep", capture.processor, copy.processor);
   std::printf("\n");
@@ -380,7 +288,7 @@ void record(const char* title, std::chrono::seconds length, Scene scene) {
   // and connection.
   std::atomic<bool> painting{scene != Scene::Still};
   std::thread changes([&] {
-    Painter own;
+    bench::Painter own;
     int step = 0;
     while (painting) {
       ++step;
@@ -417,12 +325,18 @@ void record(const char* title, std::chrono::seconds length, Scene scene) {
   // Tick i is due i periods after the first; a tick more than half a period behind is late.
   const auto period = std::chrono::milliseconds(1000 / 30);
   std::size_t late = 0;
+  // The worst tick is named: the first ones of a recording may map fresh frame memory, and a tick
+  // longer than a period puts every later one behind.
+  std::size_t worstTick = 0;
   Clock::duration worstLateness{}, worstCost{}, totalCost{};
   for (std::size_t i = 0; i < app.starts.size(); ++i) {
     const auto lateness = (app.starts[i] - app.starts[0]) - static_cast<long>(i) * period;
     worstLateness = std::max(worstLateness, lateness);
     if (lateness > period / 2) ++late;
-    worstCost = std::max(worstCost, app.costs[i]);
+    if (app.costs[i] > worstCost) {
+      worstCost = app.costs[i];
+      worstTick = i;
+    }
     totalCost += app.costs[i];
   }
   auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
@@ -433,10 +347,10 @@ void record(const char* title, std::chrono::seconds length, Scene scene) {
       title, static_cast<long long>(length.count()), static_cast<long long>(period.count()), ticks, late,
       static_cast<long long>(period.count() / 2), ms(worstLateness));
   std::printf(
-      "  time per tick: mean %.2f ms, worst %.2f ms; frames sharing the previous one's pixels: %zu of %zu; "
-      "memory the frames keep: %.1f MB (%.2f frames' worth)\n",
-      ticks ? ms(totalCost) / static_cast<double>(ticks) : 0.0, ms(worstCost), sharing, frames > 0 ? frames - 1 : 0,
-      kept / (1 << 20), kept / static_cast<double>(kFrameBytes));
+      "  time per tick: mean %.2f ms, worst %.2f ms (tick %zu); frames sharing the previous one's pixels: %zu of "
+      "%zu; memory the frames keep: %.1f MB (%.2f frames' worth)\n",
+      ticks ? ms(totalCost) / static_cast<double>(ticks) : 0.0, ms(worstCost), worstTick, sharing,
+      frames > 0 ? frames - 1 : 0, kept / (1 << 20), kept / static_cast<double>(kFrameBytes));
   fw::registerApplication(nullptr);
 }
 
