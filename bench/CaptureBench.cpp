@@ -22,7 +22,7 @@
 #include "app/App.h"
 #include "app/Pictures.h"
 #include "bench/Painter.h"
-#include "bench/ServerGrab.h"
+#include "bench/ScreenPainter.h"
 #include "bench/Timings.h"
 #include "framework/Application.h"
 #include "framework/Graphics.h"
@@ -184,7 +184,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 // The floor, the server's part and the capture, in turn, each after a pause of `pace`.
 void interleaved(int rounds, std::chrono::milliseconds pace) {
   std::vector<std::uint32_t> from(kFrameBytes / 4, 1), to(kFrameBytes / 4, 2);
-  bench::ServerGrab server(kWidth, kHeight);
+  bench::ScreenPainter server(kWidth, kHeight);  // only its grab
   Frames kept;
   captureScreen();
   bench::Timings copy, grab, capture;
