@@ -12,11 +12,18 @@
 //  - keeping a frame the naive way, for comparison: a fresh heap buffer and a memcpy;
 //  - the pointer position;
 //
+// then the same at the recording's pace (33 ms between) taken in turn, so that all meet the same
+// load: a memcpy, the X server's grab into shared memory through a connection of its own (the part
+// of a capture that is the server's work and the wait for it), and capture+keep of a changed screen;
+//
 // then a recording of the whole screen at 30 frames per second through the real capture timer,
 // with a changing and with a still screen: late ticks, time per tick, the memory the frames keep.
 
 #include "app/App.h"
 #include "app/Pictures.h"
+#include "bench/Painter.h"
+#include "bench/ScreenPainter.h"
+#include "bench/Timings.h"
 #include "framework/Application.h"
 #include "framework/Graphics.h"
 #include "framework/Picture.h"
@@ -56,37 +63,8 @@ constexpr std::size_t kFrameBytes = std::size_t{kWidth} * kHeight * 4;
 using Clock = std::chrono::steady_clock;
 using Frames = std::vector<std::shared_ptr<fw::Picture>>;
 
-// Paints the screen through a connection of its own.
-class Painter {
- public:
-  Painter() : display_(XOpenDisplay(nullptr)) {
-    if (!display_) throw std::runtime_error("no X display");
-    gc_ = XCreateGC(display_, DefaultRootWindow(display_), 0, nullptr);
-  }
-  ~Painter() {
-    XFreeGC(display_, gc_);
-    XCloseDisplay(display_);
-  }
-  // A square of a new colour; answers when the server has drawn it.
-  void paint(int x, int y, int size) {
-    XSetForeground(display_, gc_, 0x203040 + (++colour_ * 0x010203) % 0xD0D0D0);
-    XFillRectangle(display_, DefaultRootWindow(display_), gc_, x, y, static_cast<unsigned>(size),
-                   static_cast<unsigned>(size));
-    XSync(display_, False);
-  }
-  void movePointer(int x, int y) {
-    XWarpPointer(display_, None, DefaultRootWindow(display_), 0, 0, 0, 0, x, y);
-    XSync(display_, False);
-  }
-
- private:
-  Display* display_;
-  GC gc_;
-  unsigned long colour_ = 0;
-};
-
-Painter& painter() {
-  static Painter instance;
+bench::Painter& painter() {
+  static bench::Painter instance;
   return instance;
 }
 
@@ -119,10 +97,17 @@ void Memcpy(benchmark::State& state, std::chrono::milliseconds pace) {
   }
 }
 
-void SharedMemoryGrab(benchmark::State& state) {
+// `pace` as for CaptureChanged.
+void SharedMemoryGrab(benchmark::State& state, std::chrono::milliseconds pace) {
   auto* grabber = fw::detail::ScreenGrabber::shared();
   fw::detail::GrabbedPixels pixels, before;
   for (auto _ : state) {
+    if (pace.count() > 0) {
+      state.PauseTiming();
+      painter().paint(kWidth - 16, kHeight - 16, 16);
+      std::this_thread::sleep_for(pace);
+      state.ResumeTiming();
+    }
     if (!grabber->grab({0, 0, kWidth, kHeight}, pixels, before)) return state.SkipWithError("the grab failed");
     benchmark::DoNotOptimize(pixels.data);
   }
@@ -196,6 +181,57 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> seconds;  // in the reporter's time unit
 };
 
+// The floor, the server's part and the capture, in turn, each after a pause of `pace`.
+void interleaved(int rounds, std::chrono::milliseconds pace) {
+  std::vector<std::uint32_t> from(kFrameBytes / 4, 1), to(kFrameBytes / 4, 2);
+  bench::ScreenPainter server(kWidth, kHeight);  // only its grab
+  Frames kept;
+  captureScreen();
+  bench::Timings copy, grab, capture;
+  bool grabbed = true;
+  for (int round = 0; round < rounds; ++round) {
+    std::this_thread::sleep_for(pace);
+    copy.time([&] {
+      std::memcpy(to.data(), from.data(), kFrameBytes);
+      benchmark::DoNotOptimize(to.data());
+      benchmark::ClobberMemory();
+    });
+    painter().paint(kWidth - 16, kHeight - 16, 16);
+    std::this_thread::sleep_for(pace);
+    grab.time([&] { grabbed = server.grab() && grabbed; });
+    painter().paint(kWidth - 16, kHeight - 16, 16);
+    std::this_thread::sleep_for(pace);
+    capture.time([&] {
+      kept.push_back(captureScreen());
+      runEvents();
+    });
+  }
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    if (!kept[i] || (i > 0 && kept[i]->sharesPixelsWith(*kept[i - 1]))) {
+      std::printf("  a capture gave no picture, or a changed screen was shared: no figures\n");
+      return;
+    }
+  }
+  if (!grabbed) std::printf("  the server's grab failed: its figures are no measure\n");
+  std::printf("In turn, %d rounds, %lld ms before each (median; mean), per frame, against the memcpy's same figure:\n",
+              rounds, static_cast<long long>(pace.count()));
+  auto line = [&](const char* name, const std::vector<double>& values, const std::vector<double>& floor) {
+    std::printf("  %-50s %7.3f ms %6.2f x; %7.3f ms %6.2f x\n", name, bench::median(values),
+                bench::median(values) / bench::median(floor), bench::mean(values),
+                bench::mean(values) / bench::mean(floor));
+  };
+  line("memcpy of one frame", copy.real, copy.real);
+  line("X server's grab into shared memory", grab.real, copy.real);
+  line("capture+keep, screen changed", capture.real, copy.real);
+  const double ownMedian = bench::median(capture.real) - bench::median(grab.real);
+  const double ownMean = bench::mean(capture.real) - bench::mean(grab.real);
+  std::printf("  %-50s %7.3f ms %6.2f x; %7.3f ms %6.2f x\n", "capture+keep less the server's grab", ownMedian,
+              ownMedian / bench::median(copy.real), ownMean, ownMean / bench::mean(copy.real));
+  line("main thread's processor time: memcpy", copy.processor, copy.processor);
+  line("main thread's processor time: capture+keep", capture.processor, copy.processor);
+  std::printf("\n");
+}
+
 // The memory the kept frames hold once the packing has caught up, each group of frames sharing
 // their pixels counted once. (The process's resident size is no measure of it: the frame memory
 // keeps a stock of ready blocks, which grows when a recording starts and is let go after some
@@ -252,7 +288,7 @@ void record(const char* title, std::chrono::seconds length, Scene scene) {
   // and connection.
   std::atomic<bool> painting{scene != Scene::Still};
   std::thread changes([&] {
-    Painter own;
+    bench::Painter own;
     int step = 0;
     while (painting) {
       ++step;
@@ -289,12 +325,18 @@ void record(const char* title, std::chrono::seconds length, Scene scene) {
   // Tick i is due i periods after the first; a tick more than half a period behind is late.
   const auto period = std::chrono::milliseconds(1000 / 30);
   std::size_t late = 0;
+  // The worst tick is named: the first ones of a recording may map fresh frame memory, and a tick
+  // longer than a period puts every later one behind.
+  std::size_t worstTick = 0;
   Clock::duration worstLateness{}, worstCost{}, totalCost{};
   for (std::size_t i = 0; i < app.starts.size(); ++i) {
     const auto lateness = (app.starts[i] - app.starts[0]) - static_cast<long>(i) * period;
     worstLateness = std::max(worstLateness, lateness);
     if (lateness > period / 2) ++late;
-    worstCost = std::max(worstCost, app.costs[i]);
+    if (app.costs[i] > worstCost) {
+      worstCost = app.costs[i];
+      worstTick = i;
+    }
     totalCost += app.costs[i];
   }
   auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
@@ -305,10 +347,10 @@ void record(const char* title, std::chrono::seconds length, Scene scene) {
       title, static_cast<long long>(length.count()), static_cast<long long>(period.count()), ticks, late,
       static_cast<long long>(period.count() / 2), ms(worstLateness));
   std::printf(
-      "  time per tick: mean %.2f ms, worst %.2f ms; frames sharing the previous one's pixels: %zu of %zu; "
-      "memory the frames keep: %.1f MB (%.2f frames' worth)\n",
-      ticks ? ms(totalCost) / static_cast<double>(ticks) : 0.0, ms(worstCost), sharing, frames > 0 ? frames - 1 : 0,
-      kept / (1 << 20), kept / static_cast<double>(kFrameBytes));
+      "  time per tick: mean %.2f ms, worst %.2f ms (tick %zu); frames sharing the previous one's pixels: %zu of "
+      "%zu; memory the frames keep: %.1f MB (%.2f frames' worth)\n",
+      ticks ? ms(totalCost) / static_cast<double>(ticks) : 0.0, ms(worstCost), worstTick, sharing,
+      frames > 0 ? frames - 1 : 0, kept / (1 << 20), kept / static_cast<double>(kFrameBytes));
   fw::registerApplication(nullptr);
 }
 
@@ -344,7 +386,8 @@ int main(int argc, char** argv) {
       {hot, [](auto& s) { Memcpy(s, 0ms); }, 0, hot},
       {paced, [](auto& s) { Memcpy(s, 5ms); }, 200, paced},
       {recordingPace, [](auto& s) { Memcpy(s, 33ms); }, 100, recordingPace},
-      {"shared-memory grab alone", SharedMemoryGrab, 0, hot},
+      {"shared-memory grab alone", [](auto& s) { SharedMemoryGrab(s, 0ms); }, 0, hot},
+      {"shared-memory grab alone, 33 ms between", [](auto& s) { SharedMemoryGrab(s, 33ms); }, 100, recordingPace},
       {"capture+keep, screen changed, back to back", [](auto& s) { CaptureChanged(s, 0ms); }, 100, hot},
       {"capture+keep, screen changed, 5 ms between captures", [](auto& s) { CaptureChanged(s, 5ms); }, 100, paced},
       {"capture+keep, screen changed, 33 ms between (30 fps)", [](auto& s) { CaptureChanged(s, 33ms); }, 100,
@@ -371,6 +414,7 @@ int main(int argc, char** argv) {
     std::printf("  %-58s %7.3f ms  %6.2f x\n", entry.name, time, time / reporter.seconds[entry.floor]);
   }
   std::printf("\n");
+  interleaved(150, 33ms);
   record("Recording of a changing screen", 5s, Scene::Changing);
   record("Recording of a still screen", 5s, Scene::Still);
   record("Recording of a still screen with the pointer moving", 5s, Scene::PointerMoving);

@@ -54,6 +54,10 @@ void ScreenPainter::paint(const Pixels& frame) {
   XSync(display_, False);
 }
 
+bool ScreenPainter::grab() {
+  return XShmGetImage(display_, RootWindow(display_, DefaultScreen(display_)), segment_->image, 0, 0, AllPlanes);
+}
+
 namespace {
 
 // Character cells of 8 by 16 pixels; a character is a 6 by 10 dot pattern standing for `code`.

@@ -25,6 +25,11 @@ class ScreenPainter {
   // Shows the frame over the whole root window; answers once the server has drawn it.
   void paint(const Pixels& frame);
 
+  // Has the server copy the screen's top-left part of the painter's size into the painter's shared
+  // memory, as the frame capture's grab does, through this painter's own connection; answers once
+  // the pixels are there. False when the server refused.
+  bool grab();
+
  private:
   struct Segment;
   _XDisplay* display_;  // Xlib's Display, kept out of this header (it clashes with Qt's)

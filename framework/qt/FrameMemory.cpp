@@ -1,5 +1,6 @@
 #include "framework/qt/FrameMemory.h"
 
+#include "framework/posix/BackgroundThread.h"
 #include "framework/posix/MemoryBudget.h"
 
 #include <sys/mman.h>
@@ -19,9 +20,15 @@ constexpr std::size_t kPageBytes = 4096;
 constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
 // Smaller frames come from the ordinary heap: their page faults cost little.
 constexpr std::size_t kLargeFrameBytes = kHugePageBytes;
-// Ready blocks kept in stock: a recording takes one per tick, the helper maps one in about a
-// millisecond, so a few cover any frame rate.
+// Ready blocks the helper keeps in stock: a recording takes one per tick, and the helper maps one
+// in a millisecond or two on a quiet machine, so a few cover any frame rate.
 constexpr std::size_t kStockSize = 3;
+// Blocks given back by frames that no longer need them are kept beyond that, up to this many, for
+// the next frames: the frames in flight to the packer threads (KeptFrames.cpp, at most four) come
+// back a tick or two after their capture. So a recording in its steady state goes round the same
+// blocks, and nothing maps, clears or unmaps memory while it runs: on virtual machines memory
+// touched for the first time costs many times a copy, and clearing it competes with the capture.
+constexpr std::size_t kMaxStock = kStockSize + 4;
 constexpr auto kIdleRelease = std::chrono::seconds(5);
 
 struct Block {
@@ -91,8 +98,11 @@ class BlockStock {
     return block;
   }
 
-  // Lets the helper top the stock up.
-  void restock() { wake_.notify_one(); }
+  // Lets the helper top the stock up when it is short.
+  void restock() {
+    std::lock_guard lock(mutex_);
+    if (bytes_ != 0 && ready_.size() < kStockSize) wake_.notify_one();
+  }
 
   // Ends the helper and lets the stock go; a later frame starts the helper again.
   void end() {
@@ -119,7 +129,7 @@ class BlockStock {
   void give(const Block& block) {
     {
       std::lock_guard lock(mutex_);
-      if (block.bytes == bytes_ && ready_.size() < kStockSize) {
+      if (block.bytes == bytes_ && ready_.size() < kMaxStock) {
         ready_.push_back(block);
         return;
       }
@@ -139,6 +149,7 @@ class BlockStock {
   BlockStock() = default;
 
   void refill() {
+    markAsBackgroundThread();
     std::unique_lock lock(mutex_);
     while (!ending_) {
       if (bytes_ == 0)

@@ -4,9 +4,10 @@
 // A recording keeps every frame, so each changed frame needs memory the process has never touched,
 // and touching 8 MB of fresh memory (a 1920 by 1080 frame) costs several times copying it. Large
 // frames therefore come from blocks that a helper thread maps (in huge pages where the system
-// gives them) and touches ahead of time, a few at a time; blocks freed while the stock is short
-// go back to it, and the helper unmaps the others. The stock is let go after some seconds without
-// use. The helper starts with the first large frame and ends at quit.
+// gives them) and touches ahead of time, a few at a time. Blocks freed by frames go back to the
+// stock, up to a few more than the helper keeps, so that a recording reuses the same blocks; the
+// helper unmaps the others. The stock is let go after some seconds without use. The helper starts
+// with the first large frame and ends at quit.
 //
 // Thread rule: newFrameImage is called on the main thread; the helper thread only maps, touches
 // and unmaps blocks, and the stock it shares is guarded by one mutex. Frames may be freed on any

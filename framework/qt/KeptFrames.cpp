@@ -1,6 +1,7 @@
 #include "framework/qt/KeptFrames.h"
 
 #include "framework/Picture.h"
+#include "framework/posix/BackgroundThread.h"
 #include "framework/posix/MemoryBudget.h"
 #include "framework/qt/CapturedFrame.h"
 #include "framework/qt/MainThread.h"
@@ -117,6 +118,7 @@ class Packers {
   }
 
   void run() {
+    markAsBackgroundThread();
     while (true) {
       Job job;
       {
