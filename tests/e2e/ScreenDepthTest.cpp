@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -45,6 +46,8 @@ bool recordOnce(RecorderSession& session, int x1, int y1, int x2, int y2) {
   if (!waitUntil([&] { return !session.visibleWindows().empty(); }, 20s)) return false;
   session.drag(x1, y1, x2, y2);
   if (!waitUntil([&] { return session.visibleWindows().empty(); }, 20s)) return false;
+  // The first capture comes a frame's time (100 ms) after the release: a stop at once can come first.
+  std::this_thread::sleep_for(1s);  // the length of the recording
   session.pressStopHotKey();
   // The progress window opens and closes again once the save is over.
   waitUntil([&] { return !session.visibleWindows().empty(); }, 20s);

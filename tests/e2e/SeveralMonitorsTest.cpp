@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <thread>
 
 namespace {
 
@@ -100,6 +101,7 @@ TEST(SeveralMonitors, EverythingCountsFromTheMainMonitorsCorner) {
     session.x().xdotool({"mousemove", "--sync", std::to_string(kMainLeft + 270), std::to_string(kMainTop + 230)});
     session.x().xdotool({"click", "1"});
     ASSERT_TRUE(waitUntil([&] { return session.visibleWindows().empty(); }, 20s)) << "the overlay stayed";
+    std::this_thread::sleep_for(1s);  // the length of the recording: ten frames' time
     session.pressStopHotKey();
     // The progress window is centred on the main monitor.
     auto progress = onlyWindow(session, [](const Geometry&) { return true; });

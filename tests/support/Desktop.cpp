@@ -2,6 +2,9 @@
 
 #include "tests/support/WindowInfo.h"
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
 #include <functional>
 #include <stdexcept>
 
@@ -21,6 +24,44 @@ std::unique_ptr<Process> startReady(const XServer& server, std::vector<std::stri
   return process;
 }
 
+// Whether the window manager takes a new window into its care (gives it WM_STATE) within `limit`.
+// Openbox announces itself before it has finished starting, and what reaches it meanwhile (a map
+// request) can be left in its own event queue, unhandled until some later event wakes it: a window
+// mapped then stays unmapped (30 s and more on a loaded machine, until the test's next key press),
+// and a window mapped right after the announcement is never managed without a wake. While the probe
+// window is not managed, a property change on the root window (which the window manager listens to)
+// wakes it, as a user's next input would.
+bool managesNewWindows(const XServer& server, std::chrono::milliseconds limit) {
+  Display* display = XOpenDisplay(server.display().c_str());
+  if (!display) return false;
+  const ::Window root = DefaultRootWindow(display);
+  const Atom wmState = XInternAtom(display, "WM_STATE", False);
+  const Atom wake = XInternAtom(display, "_SCREENREEL_TEST_WAKE", False);
+  ::Window probe = XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0);
+  XMapWindow(display, probe);
+  XSync(display, False);
+  long wakes = 0;
+  auto managed = [&] {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(display, probe, wmState, 0, 2, False, wmState, &type, &format, &count, &remaining, &data);
+    if (data) XFree(data);
+    if (type == wmState) return true;
+    ++wakes;
+    XChangeProperty(display, root, wake, XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&wakes), 1);
+    XSync(display, False);
+    return false;
+  };
+  const bool ready = waitUntil(managed, limit);
+  XDestroyWindow(display, probe);
+  XDeleteProperty(display, root, wake);
+  XSync(display, False);
+  XCloseDisplay(display);
+  return ready;
+}
+
 }  // namespace
 
 std::string desktopName(Desktop desktop) { return desktop == Desktop::Bare ? "Bare" : "OpenboxPicom"; }
@@ -30,6 +71,7 @@ std::ostream& operator<<(std::ostream& out, Desktop desktop) { return out << des
 DesktopServices::DesktopServices(const XServer& server, Desktop desktop) {
   if (desktop == Desktop::Bare) return;
   windowManager_ = startReady(server, {"openbox", "--sm-disable"}, [&] { return windowManagerReady(server); });
+  if (!managesNewWindows(server, 30s)) throw std::runtime_error("openbox did not manage a new window");
   // No configuration file of the machine's: the compositor's defaults (no shadows, no fading).
   compositor_ = startReady(server, {"picom", "--backend", "xrender", "--config", "/dev/null"},
                            [&] { return compositorReady(server); });

@@ -19,7 +19,8 @@ std::ostream& operator<<(std::ostream& out, Desktop desktop);
 
 // The desktop's window manager and compositor on `server`, started ready and ended with the object.
 // Ready means: the window manager has announced itself through _NET_SUPPORTING_WM_CHECK (it then
-// redirects the mapping of every new window), and the compositor owns _NET_WM_CM_S0.
+// redirects the mapping of every new window) and has taken a new window into its care, and the
+// compositor owns _NET_WM_CM_S0.
 class DesktopServices {
  public:
   DesktopServices(const XServer& server, Desktop desktop);

@@ -59,34 +59,33 @@ int main(int argc, char** argv) {
     }
   }
 
+  // The cells are the window's background: the server itself paints them wherever the window is
+  // uncovered (the selection overlay going away just before the first capture), without waiting for
+  // this client to redraw, which on a loaded machine can come after the capture.
+  const unsigned depth = static_cast<unsigned>(DefaultDepth(display, screen));
+  Pixmap face = XCreatePixmap(display, RootWindow(display, screen), static_cast<unsigned>(width), height, depth);
+  GC gc = XCreateGC(display, face, 0, nullptr);
+  for (int row = 0; row < kRows; ++row) {
+    for (unsigned long x = 0; x < width; ++x) {
+      XSetForeground(display, gc, pixels[row * width + x]);
+      XFillRectangle(display, face, gc, static_cast<int>(x), row * kRowHeight, 1, kRowHeight);
+    }
+  }
   XSetWindowAttributes attributes{};
   attributes.override_redirect = True;
-  attributes.background_pixel = BlackPixel(display, screen);
+  attributes.background_pixmap = face;
   ::Window window = XCreateWindow(display, RootWindow(display, screen), std::atoi(argv[1]), std::atoi(argv[2]),
                                   static_cast<unsigned>(width), height, 0, CopyFromParent, InputOutput, CopyFromParent,
-                                  CWOverrideRedirect | CWBackPixel, &attributes);
+                                  CWOverrideRedirect | CWBackPixmap, &attributes);
   XStoreName(display, window, "colour ramp");
   XSelectInput(display, window, ExposureMask);
-  GC gc = XCreateGC(display, window, 0, nullptr);
   XMapRaised(display, window);
-
-  auto draw = [&] {
-    for (int row = 0; row < kRows; ++row) {
-      for (unsigned long x = 0; x < width; ++x) {
-        XSetForeground(display, gc, pixels[row * width + x]);
-        XFillRectangle(display, window, gc, static_cast<int>(x), row * kRowHeight, 1, kRowHeight);
-      }
-    }
-    XSync(display, False);
-  };
 
   bool written = false;
   while (true) {
     XEvent event;
     XNextEvent(display, &event);
-    if (event.type != Expose || event.xexpose.count != 0) continue;
-    draw();
-    if (written) continue;
+    if (event.type != Expose || event.xexpose.count != 0 || written) continue;
     std::vector<XColor> colours(pixels.size());
     for (size_t i = 0; i < pixels.size(); ++i) colours[i].pixel = pixels[i];
     XQueryColors(display, DefaultColormap(display, screen), colours.data(), static_cast<int>(colours.size()));

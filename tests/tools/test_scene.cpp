@@ -29,11 +29,30 @@ int main(int argc, char** argv) {
   Display* display = XOpenDisplay(nullptr);
   if (!display) return 1;
   int screen = DefaultScreen(display);
+  const unsigned long colours[4] = {0xff0000, 0x00ff00, 0x0000ff, 0xffff00};
+  int hw = width / 2, hh = height / 2;
+  // The quadrants as the window's background too: the server itself paints them wherever the window
+  // is uncovered (the selection overlay going away just before the first capture), without waiting
+  // for this client to redraw, which on a loaded machine can come after the capture.
+  Pixmap face = XCreatePixmap(display, RootWindow(display, screen), static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), static_cast<unsigned>(DefaultDepth(display, screen)));
+  GC gc = XCreateGC(display, face, 0, nullptr);
+  auto drawQuadrants = [&](Drawable target) {
+    XSetForeground(display, gc, colours[0]);
+    XFillRectangle(display, target, gc, 0, 0, static_cast<unsigned>(hw), static_cast<unsigned>(hh));
+    XSetForeground(display, gc, colours[1]);
+    XFillRectangle(display, target, gc, hw, 0, static_cast<unsigned>(width - hw), static_cast<unsigned>(hh));
+    XSetForeground(display, gc, colours[2]);
+    XFillRectangle(display, target, gc, 0, hh, static_cast<unsigned>(hw), static_cast<unsigned>(height - hh));
+    XSetForeground(display, gc, colours[3]);
+    XFillRectangle(display, target, gc, hw, hh, static_cast<unsigned>(width - hw), static_cast<unsigned>(height - hh));
+  };
+  drawQuadrants(face);
   XSetWindowAttributes attributes{};
-  attributes.background_pixel = BlackPixel(display, screen);
+  attributes.background_pixmap = face;
   Window window = XCreateWindow(display, RootWindow(display, screen), left, top, static_cast<unsigned>(width),
                                 static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
-                                CWBackPixel, &attributes);
+                                CWBackPixmap, &attributes);
   XStoreName(display, window, "test scene");
   XSizeHints* size = XAllocSizeHints();
   size->flags = USPosition | USSize | PMinSize | PMaxSize;
@@ -50,9 +69,6 @@ int main(int argc, char** argv) {
                   reinterpret_cast<const unsigned char*>(noDecorations), 5);
   XSelectInput(display, window, ExposureMask);
   XMapRaised(display, window);
-  GC gc = XCreateGC(display, window, 0, nullptr);
-  const unsigned long colours[4] = {0xff0000, 0x00ff00, 0x0000ff, 0xffff00};
-  int hw = width / 2, hh = height / 2;
   int square = std::max(8, std::min(width, height) / 6);
   long step = 0;
   while (true) {
@@ -60,14 +76,7 @@ int main(int argc, char** argv) {
       XEvent event;
       XNextEvent(display, &event);
     }
-    XSetForeground(display, gc, colours[0]);
-    XFillRectangle(display, window, gc, 0, 0, static_cast<unsigned>(hw), static_cast<unsigned>(hh));
-    XSetForeground(display, gc, colours[1]);
-    XFillRectangle(display, window, gc, hw, 0, static_cast<unsigned>(width - hw), static_cast<unsigned>(hh));
-    XSetForeground(display, gc, colours[2]);
-    XFillRectangle(display, window, gc, 0, hh, static_cast<unsigned>(hw), static_cast<unsigned>(height - hh));
-    XSetForeground(display, gc, colours[3]);
-    XFillRectangle(display, window, gc, hw, hh, static_cast<unsigned>(width - hw), static_cast<unsigned>(height - hh));
+    drawQuadrants(window);
     if (moving) {
       int range = std::max(1, width - square);
       int x = static_cast<int>(step % (2 * range));
