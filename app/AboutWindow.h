@@ -13,7 +13,7 @@
 #include <string>
 
 class AboutWindow : public fw::Window {
-public:
+ public:
   AboutWindow() : fw::Window("AboutWindow") {}
 
   void Layout() override;
@@ -37,7 +37,7 @@ public:
   void Event_Open() override;
   bool Event_MouseDown(int x, int y) override;
 
-private:
+ private:
   static std::string DevelopedLabelText();
 
   // The transparency the next fade step applies (0 opaque to 255 invisible): 255 when the window

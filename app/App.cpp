@@ -64,8 +64,7 @@ void App::Event_Close() {
   PreferencesModule::savePreferences();
 }
 
-bool App::Event_HandleAppleEvent(const fw::AppleEvent&, const std::string& eventClass,
-                                 const std::string& eventID) {
+bool App::Event_HandleAppleEvent(const fw::AppleEvent&, const std::string& eventClass, const std::string& eventID) {
   if (eventClass == "aevt" && eventID == "quit") {
     quitApplication();
     return true;

@@ -24,7 +24,7 @@ class NSMenuItem;
 class CarbonApplicationEvents;
 
 class App : public fw::Application {
-public:
+ public:
   App();
   ~App() override;
 
@@ -65,7 +65,7 @@ public:
   std::vector<std::int32_t> tickList_;
   std::vector<std::shared_ptr<fw::Picture>> pictureList_;
 
-private:
+ private:
   friend struct AppTestAccess;
 
   void createStatusItem();

@@ -7,7 +7,7 @@
 #include <memory>
 
 class Menu : public fw::MenuBar {
-public:
+ public:
   Menu() { Constructor(); }
   // Builds the three menus, in bar order.
   void Constructor();

@@ -5,7 +5,7 @@
 #include "framework/StatusMenuItem.h"
 
 class NSMenuItem : public fw::StatusMenuItem {
-public:
+ public:
   // By tag: 0 the About window, 1 the settings window, 3 start, 4 stop, 6 quit; any other tag
   // does nothing (and does not bring the application to the front).
   void Event_Action() override;

@@ -1,12 +1,12 @@
 // The status-bar item: the traffic-light icon, its tooltip and its seven-entry menu.
 
+#include "framework/StatusItem.h"
 #include "app/App.h"
 #include "app/MenuModule.h"
 #include "app/NSMenuItem.h"
 #include "app/Pictures.h"
 #include "framework/Graphics.h"
 #include "framework/Picture.h"
-#include "framework/StatusItem.h"
 #include "framework/StatusMenu.h"
 #include "framework/Text.h"
 
@@ -50,9 +50,13 @@ void App::createStatusItem() {
   if (!menu) return fail("The NS menu could not be created.");
 
   // Entries by index; the separators have no text.
-  const std::string texts[7] = {CommonMenuModule::AppleAboutText(), CommonMenuModule::ApplePreferencesText(), "",
-                                MenuModule::RecordStartText(),      MenuModule::RecordStopText(),
-                                "",                                 CommonMenuModule::AppleQuitText()};
+  const std::string texts[7] = {CommonMenuModule::AppleAboutText(),
+                                CommonMenuModule::ApplePreferencesText(),
+                                "",
+                                MenuModule::RecordStartText(),
+                                MenuModule::RecordStopText(),
+                                "",
+                                CommonMenuModule::AppleQuitText()};
   for (int i = 0; i < 7; ++i) {
     auto& entry = nSMenuItem_[static_cast<size_t>(i)];
     entry = std::make_shared<NSMenuItem>();

@@ -50,7 +50,7 @@ struct Rgb {
 
 // A 24-bit RGB picture with the few drawing operations a desktop needs.
 class Canvas {
-public:
+ public:
   Canvas() : pixels_(static_cast<size_t>(kWidth) * kHeight * 3) {}
 
   void fill(int left, int top, int width, int height, Rgb colour) {
@@ -81,7 +81,7 @@ public:
 
   const std::vector<std::uint8_t>& pixels() const { return pixels_; }
 
-private:
+ private:
   void put(int x, int y, Rgb colour) {
     if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return;
     auto* pixel = &pixels_[(static_cast<size_t>(y) * kWidth + x) * 3];

@@ -9,7 +9,7 @@
 // The update check box: shows checkForUpdate_ when its window opens and stores the user's every
 // click in it at once (the update check reads it at the next launch).
 class CheckForUpdateContainerControl : public fw::ContainerControl {
-public:
+ public:
   void Layout() override;
   void CreateControls() override;
   void _CreateControls0();
@@ -19,6 +19,6 @@ public:
   void CheckCheckBox_Open(fw::CheckBox& control);
   void CheckCheckBox_Action(fw::CheckBox& control);
 
-private:
+ private:
   static std::string CheckCheckBoxCaption();
 };

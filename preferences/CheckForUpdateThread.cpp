@@ -22,8 +22,8 @@ void CheckForUpdateThread::Event_Run() {
   auto socket = std::make_unique<fw::HTTPSocket>();
   socket->SetRequestHeader("User-Agent", fw::ApplicationName());
   socket->setYield(true);
-  std::string address = fw::WebsiteHost() + "/" + fw::Lowercase(fw::ReplaceAll(fw::ApplicationName(), " ", "")) +
-                        "/version.txt";
+  std::string address =
+      fw::WebsiteHost() + "/" + fw::Lowercase(fw::ReplaceAll(fw::ApplicationName(), " ", "")) + "/version.txt";
   // The reply is only searched: whatever its status or content, nothing in it is run or opened.
   std::string page = socket->Get(address, 10);
 

@@ -11,9 +11,9 @@
 #include <string>
 
 class CheckForUpdateThread : public fw::Thread {
-public:
+ public:
   void Event_Run() override;
 
-private:
+ private:
   static std::string NewVersionAvailableMessage();
 };

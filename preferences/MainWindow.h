@@ -20,29 +20,29 @@ class CheckForUpdateContainerControl;
 class ResetPreferencesContainerControl;
 
 class MainWindow : public fw::Window {
-public:
+ public:
   // The framing radio buttons, a control set: a member's Index is the framing_ value it stands for
   // (0 stay fixed, 1 follow the mouse).
   class FramingRadioButton : public fw::RadioButton {
-  public:
+   public:
     explicit FramingRadioButton(std::int32_t index);
     // A further member after member 0's design, bound to the set's handlers and registered in
     // `window` under the set's name with Index 0. The window itself never makes a member this way.
     static std::shared_ptr<FramingRadioButton> New(class MainWindow& window);
 
-  private:
+   private:
     static std::string FramingRadioButton0Caption();
   };
 
   // The mouse radio buttons, a control set: a member's Index is the mouse_ value it stands for
   // (0 hide the pointer, 1 show it).
   class MouseRadioButton : public fw::RadioButton {
-  public:
+   public:
     explicit MouseRadioButton(std::int32_t index);
     // As FramingRadioButton::New.
     static std::shared_ptr<MouseRadioButton> New(class MainWindow& window);
 
-  private:
+   private:
     static std::string MouseRadioButton0Caption();
   };
 
@@ -89,7 +89,7 @@ public:
   // setting.
   void updateDestinationLabel();
 
-private:
+ private:
   static std::string ChangeFolderBevelButtonCaption();
   static std::string DestinationGroupBoxCaption();
   static std::string FramesPerSecondMessage();

@@ -9,7 +9,7 @@
 // The reset check box: shows resetPreferences_ when its window opens and stores the user's every
 // click in it at once (the settings file is then deleted at quit instead of written).
 class ResetPreferencesContainerControl : public fw::ContainerControl {
-public:
+ public:
   void Layout() override;
   void CreateControls() override;
   void _CreateControls0();
@@ -19,6 +19,6 @@ public:
   void ResetCheckBox_Action(fw::CheckBox& control);
   void ResetCheckBox_Open(fw::CheckBox& control);
 
-private:
+ private:
   static std::string ResetCheckBoxCaption();
 };

@@ -7,7 +7,7 @@
 // The small floating window beside the pointer during a region selection. It has no content area:
 // its title is the coordinate read-out, set by the selection window's handlers.
 class RegionWindow : public fw::Window {
-public:
+ public:
   RegionWindow() : fw::Window("RegionWindow") {}
 
   void Layout() override;

@@ -8,7 +8,7 @@
 #include <vector>
 
 class RetimingPass {
-public:
+ public:
   // The last output frame's index: ((last tick - first tick) / 60.0) * rate, the fraction
   // dropped; the grid has frameCount + 1 frames (none when negative). `ticks` must not be empty.
   static std::int32_t frameCount(const std::vector<std::int32_t>& ticks, std::int32_t rate);
@@ -21,7 +21,7 @@ public:
   // capture passed over.
   std::size_t captureFor(std::int32_t j);
 
-private:
+ private:
   const std::vector<std::int32_t>& ticks_;
   std::int32_t rate_;
   std::size_t i_ = 0;

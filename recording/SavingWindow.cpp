@@ -75,13 +75,13 @@ std::vector<std::string> fallbackFolders() {
 // However the save ends, even by an error, the window closes. A movie not yet in its place is
 // removed with its EditableMovie.
 class SaveEnd {
-public:
+ public:
   explicit SaveEnd(fw::Window& window) : window_(window) {}
   ~SaveEnd() { window_.Close(); }
   SaveEnd(const SaveEnd&) = delete;
   SaveEnd& operator=(const SaveEnd&) = delete;
 
-private:
+ private:
   fw::Window& window_;
 };
 

@@ -19,7 +19,7 @@ class Timer;
 }  // namespace fw
 
 class SavingWindow : public fw::Window {
-public:
+ public:
   SavingWindow();
   ~SavingWindow() override;
 
@@ -34,7 +34,7 @@ public:
   // The whole save; every way out of it closes the window.
   void saveMovieToDisk();
 
-private:
+ private:
   static std::string SavingMessage();
 
   // How one attempt to write the movie into one folder ended.

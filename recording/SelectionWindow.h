@@ -18,7 +18,7 @@ class Rectangle;
 }
 
 class SelectionWindow : public fw::Window {
-public:
+ public:
   SelectionWindow() : fw::Window("SelectionWindow") {}
 
   void Layout() override;
@@ -35,7 +35,7 @@ public:
   void Event_MouseExit() override;
   void Event_MouseMove(int x, int y) override;
 
-private:
+ private:
   void _CreateControls0();
   // Sizes the read-out window to `text`, places it beside the pointer at (x, y) and shows `text`
   // as its title.

@@ -20,7 +20,7 @@ namespace fw::detail {
 // A failed FFmpeg call. The message names the operation and carries FFmpeg's own text
 // ("avcodec_open2: Invalid argument"); ErrorNumber is FFmpeg's (negative) code.
 class AvError : public IOException {
-public:
+ public:
   AvError(const std::string& operation, int code);
 };
 

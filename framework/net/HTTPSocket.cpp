@@ -10,8 +10,8 @@
 #include "framework/HTTPSocket.h"
 
 #include "framework/Dispatch.h"
-#include "framework/posix/FileDescriptor.h"
 #include "framework/Thread.h"
+#include "framework/posix/FileDescriptor.h"
 #include "framework/qt/MainThread.h"
 
 #include <netdb.h>
@@ -48,15 +48,16 @@ struct Address {
 };
 
 bool isPrintable(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) > 0x20 && c != 0x7f; });
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) > 0x20 && c != 0x7f; });
 }
 
 // "host[:port]/path", with or without "http://"; the path is "/" when none is given.
 std::optional<Address> parseAddress(std::string_view address) {
   constexpr std::string_view scheme = "http://";
-  if (address.size() >= scheme.size() &&
-      std::equal(scheme.begin(), scheme.end(), address.begin(),
-                 [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); })) {
+  if (address.size() >= scheme.size() && std::equal(scheme.begin(), scheme.end(), address.begin(), [](char a, char b) {
+        return a == std::tolower(static_cast<unsigned char>(b));
+      })) {
     address.remove_prefix(scheme.size());
   }
   size_t slash = address.find('/');
@@ -192,8 +193,8 @@ class Lookup {
 Descriptor connectTo(const addrinfo* candidates, Deadline& deadline, int& error) {
   error = EHOSTUNREACH;
   for (const addrinfo* candidate = candidates; candidate; candidate = candidate->ai_next) {
-    Descriptor fd(::socket(candidate->ai_family, candidate->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
-                           candidate->ai_protocol));
+    Descriptor fd(
+        ::socket(candidate->ai_family, candidate->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, candidate->ai_protocol));
     if (!fd) {
       error = errno;
       continue;

@@ -184,7 +184,8 @@ std::shared_ptr<FolderItem> Desktop() {
   std::string home = homeFolderPath();
   std::string config = configFolderPath();
   if (!config.empty()) {
-    if (auto desktop = desktopFromUserDirs(config + "/user-dirs.dirs", home)) return std::make_shared<FolderItem>(*desktop);
+    if (auto desktop = desktopFromUserDirs(config + "/user-dirs.dirs", home))
+      return std::make_shared<FolderItem>(*desktop);
   }
   if (home.empty()) return nullptr;
   return std::make_shared<FolderItem>(home + "/Desktop");

@@ -121,8 +121,9 @@ void PendingFile::removeLeftovers(const std::string& folder) {
     struct stat open {
     }, named{};
     if (::fstat(fd.get(), &open) == 0 && S_ISREG(open.st_mode) && open.st_uid == ::geteuid() &&
-        ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0 && ::fstatat(folderFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-        named.st_dev == open.st_dev && named.st_ino == open.st_ino) {
+        ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0 &&
+        ::fstatat(folderFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == open.st_dev &&
+        named.st_ino == open.st_ino) {
       ::unlinkat(folderFd, name.c_str(), 0);
     }
   }

@@ -15,7 +15,7 @@
 namespace fw::detail {
 
 class PendingFile {
-public:
+ public:
   // Creates the temporary file for `finalPath` exclusively and locks it. Throws IOException (with
   // the system's error number and text) when an item stands at `finalPath` already (EEXIST) or the
   // file cannot be made.
@@ -47,7 +47,7 @@ public:
   // one is writing any more.
   static void removeLeftovers(const std::string& folder);
 
-private:
+ private:
   bool fail(const std::string& step, const std::string& path, int error);
 
   std::string finalPath_;

@@ -26,10 +26,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cxxabi.h>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cxxabi.h>
 #include <typeinfo>
 
 namespace fw {
@@ -103,8 +103,8 @@ void raiseClose() {
 void deliverQuitAppleEvent() {
   if (!gApplication) return;
   AppleEvent event{"aevt", "quit"};
-  bool handled = guardedBool(
-      [&] { return gApplication->Event_HandleAppleEvent(event, event.eventClass, event.eventID); }, false);
+  bool handled =
+      guardedBool([&] { return gApplication->Event_HandleAppleEvent(event, event.eventClass, event.eventID); }, false);
   if (!handled) gApplication->Quit(0);
 }
 
@@ -238,9 +238,7 @@ Application::~Application() {
   if (gApplication == this) gApplication = nullptr;
 }
 
-bool Application::Event_HandleAppleEvent(const AppleEvent&, const std::string&, const std::string&) {
-  return false;
-}
+bool Application::Event_HandleAppleEvent(const AppleEvent&, const std::string&, const std::string&) { return false; }
 
 bool Application::Event_UnhandledException(const RuntimeException*) { return false; }
 
@@ -302,8 +300,7 @@ int runApplication(int argc, char** argv, const std::function<std::unique_ptr<Ap
   detail::Toolkit toolkit(argc, argv);
   toolkit.setQuitOnLastWindowClosed(false);
   QApplication::setApplicationName(QString::fromUtf8(bundle::kApplicationName));
-  QApplication::setApplicationVersion(
-      QStringLiteral("%1.%2").arg(bundle::kMajorVersion).arg(bundle::kMinorVersion));
+  QApplication::setApplicationVersion(QStringLiteral("%1.%2").arg(bundle::kMajorVersion).arg(bundle::kMinorVersion));
   if (gSignalPipe[0] >= 0) watchQuitSignals();
   gToolkitMessageHandler = qInstallMessageHandler(watchToolkitMessages);
   if (options.platform == Platform::X11) gXlibIOErrorHandler = XSetIOErrorHandler(watchXlibConnections);

@@ -36,7 +36,8 @@ void ContainerControl::build() {
 
 void ContainerControl::applyDesign(const ContainerDesign& design) {
   const double scale = detail::designScale();
-  if (peer().widget) peer().widget->resize(detail::scaledEdge(design.width, scale), detail::scaledEdge(design.height, scale));
+  if (peer().widget)
+    peer().widget->resize(detail::scaledEdge(design.width, scale), detail::scaledEdge(design.height, scale));
   laidOutWidth_ = design.width;
   laidOutHeight_ = design.height;
 }

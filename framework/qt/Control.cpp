@@ -15,10 +15,10 @@ namespace {
 
 // Turns the native widget's pointer events into the control's events.
 class ControlEventFilter : public QObject {
-public:
+ public:
   explicit ControlEventFilter(Control& control) : control_(control) {}
 
-protected:
+ protected:
   bool eventFilter(QObject*, QEvent* event) override {
     switch (event->type()) {
       case QEvent::Enter:
@@ -40,7 +40,7 @@ protected:
     return false;
   }
 
-private:
+ private:
   Control& control_;
 };
 

@@ -27,9 +27,15 @@ void Label::setText(const std::string& text) {
 void Label::setTextAlign(Align align) {
   Qt::Alignment vertical = label(*this)->wordWrap() ? Qt::AlignTop : Qt::AlignVCenter;
   switch (align) {
-    case Align::Center: label(*this)->setAlignment(Qt::AlignHCenter | vertical); break;
-    case Align::Right: label(*this)->setAlignment(Qt::AlignRight | vertical); break;
-    default: label(*this)->setAlignment(Qt::AlignLeft | vertical); break;
+    case Align::Center:
+      label(*this)->setAlignment(Qt::AlignHCenter | vertical);
+      break;
+    case Align::Right:
+      label(*this)->setAlignment(Qt::AlignRight | vertical);
+      break;
+    default:
+      label(*this)->setAlignment(Qt::AlignLeft | vertical);
+      break;
   }
 }
 

@@ -36,10 +36,14 @@ QKeySequence shortcutOf(const std::string& notation) {
 
 QAction::MenuRole roleOf(MenuItem::Role role) {
   switch (role) {
-    case MenuItem::Role::About: return QAction::AboutRole;
-    case MenuItem::Role::Preferences: return QAction::PreferencesRole;
-    case MenuItem::Role::Quit: return QAction::QuitRole;
-    case MenuItem::Role::Plain: break;
+    case MenuItem::Role::About:
+      return QAction::AboutRole;
+    case MenuItem::Role::Preferences:
+      return QAction::PreferencesRole;
+    case MenuItem::Role::Quit:
+      return QAction::QuitRole;
+    case MenuItem::Role::Plain:
+      break;
   }
   return QAction::NoRole;
 }
@@ -70,8 +74,7 @@ void addEntries(QWidget* target, const MenuItem& parent) {
     action->setShortcut(shortcutOf(item->KeyboardShortcut()));
     action->setMenuRole(roleOf(item->role()));
     action->setEnabled(item->AutoEnable());
-    QObject::connect(action, &QAction::triggered, action,
-                     [name = item->Name()] { dispatchWhenMenuHasClosed(name); });
+    QObject::connect(action, &QAction::triggered, action, [name = item->Name()] { dispatchWhenMenuHasClosed(name); });
     target->addAction(action);
   }
 }

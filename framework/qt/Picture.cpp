@@ -51,8 +51,7 @@ std::shared_ptr<Picture> Picture::open(const std::string& path) {
   QImage image = reader.read();
   if (image.isNull()) return nullptr;
   if (image.format() != QImage::Format_ARGB32_Premultiplied && image.format() != QImage::Format_RGB32)
-    image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                          : QImage::Format_RGB32);
+    image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
   return std::make_shared<Picture>(std::make_unique<detail::PicturePeer>(std::move(image)));
 }
 

@@ -11,10 +11,10 @@ namespace fw {
 namespace {
 
 class RectangleWidget : public QWidget {
-public:
+ public:
   explicit RectangleWidget(const Rectangle& owner) : owner_(owner) {}
 
-protected:
+ protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     painter.fillRect(rect(), QColor(QRgb(owner_.FillColor())));
@@ -28,7 +28,7 @@ protected:
     painter.fillRect(width() - border, 0, border, height(), bottomRight);
   }
 
-private:
+ private:
   const Rectangle& owner_;
 };
 

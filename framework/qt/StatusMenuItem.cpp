@@ -11,9 +11,8 @@ namespace fw {
 StatusMenuItem::StatusMenuItem() : peer_(std::make_unique<detail::StatusMenuItemPeer>()) {
   QAction* action = &peer_->action;
   // The entry's handler may run a modal window: it runs from the event loop once the menu has closed.
-  QObject::connect(action, &QAction::triggered, action, [this, action] {
-    QTimer::singleShot(0, action, [this] { guarded([this] { Event_Action(); }); });
-  });
+  QObject::connect(action, &QAction::triggered, action,
+                   [this, action] { QTimer::singleShot(0, action, [this] { guarded([this] { Event_Action(); }); }); });
 }
 
 StatusMenuItem::~StatusMenuItem() = default;

@@ -16,7 +16,7 @@ constexpr const char* kStripName = "fwTitleStrip";
 constexpr int kMargin = 5;
 
 class TitleStrip : public QWidget {
-public:
+ public:
   explicit TitleStrip(QWidget* host) : QWidget(host) {
     setObjectName(kStripName);
     setFixedHeight(fontMetrics().height() + 4);
@@ -27,7 +27,7 @@ public:
 
   QSize sizeHint() const override { return {0, height()}; }
 
-protected:
+ protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched == parent() && event->type() == QEvent::WindowTitleChange) update();
     return false;

@@ -49,9 +49,12 @@ std::multimap<std::string, std::shared_ptr<Window>>& openWindows() {
 
 Qt::CursorShape cursorShape(Cursor cursor) {
   switch (cursor) {
-    case Cursor::ArrowAllDirections: return Qt::SizeAllCursor;
-    case Cursor::FingerPointer: return Qt::PointingHandCursor;
-    case Cursor::StandardPointer: break;
+    case Cursor::ArrowAllDirections:
+      return Qt::SizeAllCursor;
+    case Cursor::FingerPointer:
+      return Qt::PointingHandCursor;
+    case Cursor::StandardPointer:
+      break;
   }
   return Qt::ArrowCursor;
 }
@@ -223,10 +226,18 @@ void Window::applyDesign(const WindowDesign& design) {
             Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus;
   } else {
     switch (design.frame) {
-      case 2: flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint; break;
-      case 3: flags = Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint; break;
-      case 4: flags = Qt::Window | Qt::FramelessWindowHint; break;
-      default: flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint; break;
+      case 2:
+        flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        break;
+      case 3:
+        flags = Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        break;
+      case 4:
+        flags = Qt::Window | Qt::FramelessWindowHint;
+        break;
+      default:
+        flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        break;
     }
     if (design.closeButton) flags |= Qt::WindowCloseButtonHint;
     if (design.minimizeButton) flags |= Qt::WindowMinimizeButtonHint;
@@ -349,12 +360,8 @@ int Window::Top() const { return detail::fromToolkit(peer_->host->pos()).y(); }
 int Window::Width() const { return peer_->content->width(); }
 int Window::Height() const { return peer_->content->height(); }
 
-void Window::setLeft(int left) {
-  detail::setLeftOrTop(*peer_, detail::toToolkit(QPoint(left, 0)).x(), std::nullopt);
-}
-void Window::setTop(int top) {
-  detail::setLeftOrTop(*peer_, std::nullopt, detail::toToolkit(QPoint(0, top)).y());
-}
+void Window::setLeft(int left) { detail::setLeftOrTop(*peer_, detail::toToolkit(QPoint(left, 0)).x(), std::nullopt); }
+void Window::setTop(int top) { detail::setLeftOrTop(*peer_, std::nullopt, detail::toToolkit(QPoint(0, top)).y()); }
 
 void Window::setWidth(int width) {
   peer_->content->setFixedWidth(std::max(0, width));

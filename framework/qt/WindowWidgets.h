@@ -11,11 +11,11 @@ namespace fw::detail {
 
 // The top-level widget: frame, title, in-window menu bar above the content area.
 class WindowHost : public QWidget {
-public:
+ public:
   explicit WindowHost(Window& owner);
   Window* owner;
 
-protected:
+ protected:
   void moveEvent(QMoveEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
@@ -25,7 +25,7 @@ protected:
 
 // The content area: backdrop, background colour, mouse events in its own coordinates.
 class WindowContent : public QWidget {
-public:
+ public:
   WindowContent(Window& owner, QWidget* parent);
   Window* owner;
   std::shared_ptr<Picture> backdrop;
@@ -33,7 +33,7 @@ public:
   // the face and the controls at the window's transparency (see ScreenUnderlay.h).
   QImage underlay;
 
-protected:
+ protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -41,7 +41,7 @@ protected:
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
 
-private:
+ private:
   bool pressTaken_ = false;
 };
 

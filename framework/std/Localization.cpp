@@ -37,11 +37,22 @@ std::string unescape(const std::string& text) {
     }
     char next = text[++i];
     switch (next) {
-      case 'r': out += '\r'; break;
-      case 'n': out += '\n'; break;
-      case 't': out += '\t'; break;
-      case '\\': out += '\\'; break;
-      default: out += '\\'; out += next; break;
+      case 'r':
+        out += '\r';
+        break;
+      case 'n':
+        out += '\n';
+        break;
+      case 't':
+        out += '\t';
+        break;
+      case '\\':
+        out += '\\';
+        break;
+      default:
+        out += '\\';
+        out += next;
+        break;
     }
   }
   return out;
@@ -75,8 +86,7 @@ const Table& tableFor(const std::string& path) {
 
 }  // namespace
 
-std::string GetLocalizedString(const std::string& key, const std::string& defaultText,
-                               const std::string& language) {
+std::string GetLocalizedString(const std::string& key, const std::string& defaultText, const std::string& language) {
   std::string wanted = language.empty() ? userLanguage() : language;
   if (wanted.empty()) return defaultText;
   std::string folder = resourcesFolderPath();

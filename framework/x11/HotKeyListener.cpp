@@ -37,7 +37,7 @@ void deliver(std::int32_t signature, std::int32_t id) {
 }
 
 class HotKeyFilter : public QAbstractNativeEventFilter {
-public:
+ public:
   bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
     if (eventType != "xcb_generic_event_t") return false;
     auto* event = static_cast<xcb_generic_event_t*>(message);

@@ -59,7 +59,7 @@ void configured(Placement& placement, const xcb_configure_notify_event_t& config
 }
 
 class PlacementFilter : public QAbstractNativeEventFilter {
-public:
+ public:
   bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
     if (eventType != "xcb_generic_event_t") return false;
     auto* event = static_cast<xcb_generic_event_t*>(message);
@@ -100,7 +100,8 @@ public:
         if (destroy->event == destroy->window) placements().erase(destroy->window);
         break;
       }
-      default: break;
+      default:
+        break;
     }
     return false;
   }

@@ -80,7 +80,7 @@ TEST(QuitWithAnOpenBox, TheQuitRequestClosesTheBoxAndTheProgramQuitsWithStatusZe
 // The program on its own X server with a tray, its settings in `home`/config, started through
 // `wrapper` (a command that runs the program, or nothing).
 class Launch {
-public:
+ public:
   Launch(const testsupport::XServer& x, const testsupport::TempDir& home, std::vector<std::string> wrapper = {})
       : log_(home.file("recorder.log")) {
     wrapper.push_back(TEST_RECORDER_EXECUTABLE);
@@ -91,7 +91,7 @@ public:
   Process& recorder() { return *recorder_; }
   std::string standardError() const { return testsupport::readFile(log_); }
 
-private:
+ private:
   std::string log_;
   std::unique_ptr<Process> recorder_;
 };

@@ -29,7 +29,7 @@ constexpr int kSceneLeft = 100, kSceneTop = 100, kSceneWidth = 640, kSceneHeight
 using Lamp = RecorderSession::Lamp;
 
 class Recording : public ::testing::Test {
-protected:
+ protected:
   void launch(std::map<std::string, std::string> settings, Desktop desktop = Desktop::Bare) {
     session = std::make_unique<RecorderSession>(std::move(settings), true, desktop);
     ASSERT_NO_FATAL_FAILURE(session->showScene(kSceneLeft, kSceneTop, kSceneWidth, kSceneHeight));
@@ -81,8 +81,7 @@ INSTANTIATE_TEST_SUITE_P(Desktops, RecordingOnDesktop, ::testing::Values(Desktop
                          [](const auto& info) { return testsupport::desktopName(info.param); });
 
 TEST_P(RecordingOnDesktop, AWholeRecordingWritesTheDraggedRegionAtTheFrameRate) {
-  ASSERT_NO_FATAL_FAILURE(
-      launch({{"NUMBEROFFRAMESPERSECOND", "10"}, {"FRAMING", "0"}, {"MOUSE", "0"}}, GetParam()));
+  ASSERT_NO_FATAL_FAILURE(launch({{"NUMBEROFFRAMESPERSECOND", "10"}, {"FRAMING", "0"}, {"MOUSE", "0"}}, GetParam()));
 
   ASSERT_NO_FATAL_FAILURE(selectRegion(110, 110, 430, 350));
   std::this_thread::sleep_for(2500ms);  // the length of the recording

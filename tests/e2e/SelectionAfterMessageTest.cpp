@@ -76,8 +76,7 @@ TEST(SelectionAfterMessage, AStartCommandWhileABoxIsOpenOpensTheOverlayOnceTheBo
   session.pressStopHotKey();
   const std::string movie = session.home().file("Desktop/Screen movie 1.mov");
   std::optional<testsupport::MovieInfo> info;
-  EXPECT_TRUE(
-      waitUntil([&] { return session.lamp() == Lamp::Green && (info = testsupport::probeMovie(movie)); }, 60s));
+  EXPECT_TRUE(waitUntil([&] { return session.lamp() == Lamp::Green && (info = testsupport::probeMovie(movie)); }, 60s));
   ASSERT_TRUE(info.has_value()) << "no movie";
   EXPECT_EQ(info->width, 100);
   EXPECT_EQ(info->height, 100);

@@ -27,12 +27,11 @@ std::vector<std::string> linesOf(const std::string& text) {
 // manager), as xev reports them. Marks set on the root window order the log against the test's
 // own steps: once a mark shows, everything the server did before it shows too.
 class RootWindowMaps {
-public:
+ public:
   RootWindowMaps(const testsupport::XServer& x, std::string logPath)
       : x_(x),
         logPath_(std::move(logPath)),
-        xev_({"xev", "-root", "-event", "substructure", "-event", "property"}, {{"DISPLAY", x.display()}},
-             logPath_) {
+        xev_({"xev", "-root", "-event", "substructure", "-event", "property"}, {{"DISPLAY", x.display()}}, logPath_) {
     mark("_TEST_WATCH_STARTED");
   }
 
@@ -60,7 +59,7 @@ public:
     return ids;
   }
 
-private:
+ private:
   const testsupport::XServer& x_;
   std::string logPath_;
   Process xev_;

@@ -43,8 +43,8 @@ class Launch {
     if (!watch_.waitUntilFinished()) return id;
     testsupport::waitUntil(
         [&] {
-          auto found = x_.xdotool(
-              {"search", "--all", "--onlyvisible", "--pid", std::to_string(recorder_.pid()), "--name", "^Screen Reel$"});
+          auto found = x_.xdotool({"search", "--all", "--onlyvisible", "--pid", std::to_string(recorder_.pid()),
+                                   "--name", "^Screen Reel$"});
           id = found.output.substr(0, found.output.find('\n'));
           return !id.empty();
         },

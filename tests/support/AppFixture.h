@@ -15,7 +15,7 @@ namespace testsupport {
 
 template <typename Application>
 class BasicAppFixture : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     fw::testing::setMessageBoxHook([this](const std::string& text) {
       events.push_back("message");

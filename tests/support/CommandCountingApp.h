@@ -6,7 +6,7 @@
 namespace testsupport {
 
 class CommandCountingApp : public App {
-public:
+ public:
   void startRecording() override { ++starts; }
   void stopRecording() override { ++stops; }
 

@@ -20,7 +20,7 @@ namespace testsupport {
 // While it lives, files this process writes cannot grow beyond `bytes`: a write past that fails
 // (EFBIG), as it would on a full disk.
 class FileSizeLimit {
-public:
+ public:
   explicit FileSizeLimit(rlim_t bytes) {
     ::getrlimit(RLIMIT_FSIZE, &saved_);
     rlimit limited = saved_;
@@ -35,7 +35,7 @@ public:
   FileSizeLimit(const FileSizeLimit&) = delete;
   FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 
-private:
+ private:
   rlimit saved_{};
   void (*oldHandler_)(int) = nullptr;
 };
@@ -43,7 +43,7 @@ private:
 // Root passes over permission bits; without this power a read-only folder is read-only to it too.
 // Capabilities belong to a thread: this holds for the calling thread only.
 class WithoutPermissionOverride {
-public:
+ public:
   WithoutPermissionOverride() {
     ::syscall(SYS_capget, &header_, saved_);
     __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
@@ -54,7 +54,7 @@ public:
   WithoutPermissionOverride(const WithoutPermissionOverride&) = delete;
   WithoutPermissionOverride& operator=(const WithoutPermissionOverride&) = delete;
 
-private:
+ private:
   __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
   __user_cap_data_struct saved_[2]{};
 };
@@ -64,7 +64,7 @@ private:
 // that has the attribute), else its write permission is taken away. writable() tells whether it
 // really is closed.
 class ReadOnlyFolder {
-public:
+ public:
   explicit ReadOnlyFolder(std::string path) : path_(std::move(path)) {
     int fd = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     int flags = 0;
@@ -101,7 +101,7 @@ public:
     return true;
   }
 
-private:
+ private:
   std::string path_;
   bool immutable_ = false;
 };
@@ -109,7 +109,7 @@ private:
 // While it lives, a small file system that is full is mounted on the folder: a file can be created
 // there but not written, as on a full disk. Mounting needs the right to (root); mounted() tells.
 class FullFileSystem {
-public:
+ public:
   explicit FullFileSystem(std::string path) : path_(std::move(path)) {
     mounted_ = ::mount("tmpfs", path_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k,mode=0777") == 0;
     if (!mounted_) return;
@@ -127,7 +127,7 @@ public:
 
   bool mounted() const { return mounted_; }
 
-private:
+ private:
   std::string path_;
   bool mounted_ = false;
 };

@@ -33,7 +33,7 @@ struct HttpScript {
 };
 
 class HttpServer {
-public:
+ public:
   static constexpr std::size_t kMaxSendBytes = 64u << 20;
   static constexpr std::chrono::seconds kConnectionLimit{30};
 
@@ -54,7 +54,7 @@ public:
   // Ends every connection and the server thread; the port is closed afterwards.
   void stop();
 
-private:
+ private:
   void serve();
   void answer(int client);
   // Waits up to `limit` for `events` on `fd`, or until stop; false on stop or when the time passed.

@@ -13,10 +13,10 @@ namespace testsupport {
 // Holds Control+Alt+Super+`key` (a key symbol name such as "Escape"; CapsLock and NumLock off)
 // while it lives. Throws when the grab cannot be made.
 class KeyGrab {
-public:
+ public:
   KeyGrab(const XServer& server, const std::string& key);
 
-private:
+ private:
   TempDir folder_;
   std::unique_ptr<Process> holder_;
 };

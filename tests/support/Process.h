@@ -11,7 +11,7 @@
 namespace testsupport {
 
 class Process {
-public:
+ public:
   // Starts `argv[0]` (looked up in PATH) with `extraEnvironment` added to the current environment.
   // Standard output and error go to `logPath` when given, else they are discarded.
   Process(std::vector<std::string> argv, std::map<std::string, std::string> extraEnvironment = {},
@@ -28,7 +28,7 @@ public:
   // Ends it: SIGTERM, then SIGKILL after `grace`.
   void stop(std::chrono::milliseconds grace = std::chrono::milliseconds(2000));
 
-private:
+ private:
   int pid_ = -1;
   std::optional<int> status_;
 };
@@ -49,13 +49,13 @@ bool waitUntil(F condition, std::chrono::milliseconds limit = std::chrono::secon
 
 // A fresh temporary folder, removed with the object.
 class TempDir {
-public:
+ public:
   TempDir();
   ~TempDir();
   const std::string& path() const { return path_; }
   std::string file(const std::string& name) const { return path_ + "/" + name; }
 
-private:
+ private:
   std::string path_;
 };
 

@@ -192,9 +192,9 @@ std::map<std::string, std::string> programEnvironment(const XServer& server, con
 }
 
 std::optional<MovieInfo> probeMovie(const std::string& path) {
-  auto result = run({"ffprobe", "-v", "error", "-select_streams", "v:0", "-count_frames", "-show_entries",
-                     "stream=codec_name,width,height,r_frame_rate,nb_read_frames", "-of", "default=noprint_wrappers=1",
-                     path});
+  auto result =
+      run({"ffprobe", "-v", "error", "-select_streams", "v:0", "-count_frames", "-show_entries",
+           "stream=codec_name,width,height,r_frame_rate,nb_read_frames", "-of", "default=noprint_wrappers=1", path});
   if (result.status != 0) return std::nullopt;
   MovieInfo info;
   std::istringstream lines(result.output);
@@ -212,10 +212,10 @@ std::optional<MovieInfo> probeMovie(const std::string& path) {
 }
 
 std::optional<std::uint32_t> moviePixel(const std::string& path, int frame, int x, int y) {
-  std::string filter = "select=eq(n\\," + std::to_string(frame) + "),crop=1:1:" + std::to_string(x) + ":" +
-                       std::to_string(y);
-  auto result = run({"ffmpeg", "-v", "error", "-i", path, "-vf", filter, "-frames:v", "1", "-f", "rawvideo",
-                     "-pix_fmt", "rgb24", "-"});
+  std::string filter =
+      "select=eq(n\\," + std::to_string(frame) + "),crop=1:1:" + std::to_string(x) + ":" + std::to_string(y);
+  auto result = run({"ffmpeg", "-v", "error", "-i", path, "-vf", filter, "-frames:v", "1", "-f", "rawvideo", "-pix_fmt",
+                     "rgb24", "-"});
   if (result.status != 0 || result.output.size() < 3) return std::nullopt;
   auto byte = [&](int i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(result.output[i])); };
   return (byte(0) << 16) | (byte(1) << 8) | byte(2);

@@ -25,7 +25,7 @@ struct MovieInfo {
 };
 
 class RecorderSession {
-public:
+ public:
   // `settings` is written as the settings file first (keys and values); empty writes no file.
   // `desktop` runs on the X server before the tray host and the program start.
   explicit RecorderSession(std::map<std::string, std::string> settings, bool withTray = true,
@@ -92,7 +92,7 @@ public:
   // Waits until movie `number` exists and reads as a complete movie.
   bool waitForMovie(int number, std::chrono::milliseconds limit = std::chrono::seconds(90)) const;
 
-private:
+ private:
   std::unique_ptr<XServer> x_;
   std::unique_ptr<DesktopServices> desktop_;
   TempDir home_;

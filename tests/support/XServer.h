@@ -26,7 +26,7 @@ struct XServerOptions {
 };
 
 class XServer {
-public:
+ public:
   // Starts Xvfb on a free display with one screen of the given size and depth 24, without key repeat.
   explicit XServer(int width = 1280, int height = 800);
   explicit XServer(const XServerOptions& options);

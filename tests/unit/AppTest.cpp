@@ -36,7 +36,9 @@ TEST_F(UnhandledErrorReport, ReportTextFollowsTheErrorsParts) {
       {"", -5, {}, "Unhandled exception\nType: NilObjectException\nNumber: -5"},
       {"gone", 7, {}, "Unhandled exception\nType: NilObjectException\nNumber: 7\nMessage: gone"},
       {"", 1, {"a"}, "Unhandled exception\nType: NilObjectException\nNumber: 1\nStack: a"},
-      {"m", 2, {"a", "b", "c", "d", "e", "f"},
+      {"m",
+       2,
+       {"a", "b", "c", "d", "e", "f"},
        "Unhandled exception\nType: NilObjectException\nNumber: 2\nMessage: m\nStack: a\n- b\n- c\n- d"},
   };
   for (const auto& c : cases) {
@@ -53,7 +55,8 @@ TEST_F(UnhandledErrorReport, ErrorEscapingAnEventReachesTheReportAndTheProgramGo
   fw::guarded([] { throw fw::OutOfBoundsException("index 9", 3); });
   fw::guarded([&] { ranAfter = true; });
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].rfind("Unhandled exception\nType: OutOfBoundsException\nNumber: 3\nMessage: index 9\nStack: ", 0), 0u)
+  EXPECT_EQ(
+      messages[0].rfind("Unhandled exception\nType: OutOfBoundsException\nNumber: 3\nMessage: index 9\nStack: ", 0), 0u)
       << messages[0];
   EXPECT_TRUE(ranAfter);
 }
@@ -71,8 +74,8 @@ TEST_F(AppleEvent, OnlyTheQuitEventOfClassAevtQuits) {
     std::string eventClass, eventID;
     bool handled;
   };
-  for (const Case& c : {Case{"aevt", "odoc", false}, Case{"core", "quit", false}, Case{"", "", false},
-                        Case{"aevt", "quit", true}}) {
+  for (const Case& c :
+       {Case{"aevt", "odoc", false}, Case{"core", "quit", false}, Case{"", "", false}, Case{"aevt", "quit", true}}) {
     fw::AppleEvent event{c.eventClass, c.eventID};
     EXPECT_EQ(application->Event_HandleAppleEvent(event, c.eventClass, c.eventID), c.handled)
         << c.eventClass << "/" << c.eventID;

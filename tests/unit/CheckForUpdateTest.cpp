@@ -25,7 +25,7 @@ const std::string kNotice =
     "You can download it right now from our website.";
 
 class CheckForUpdate : public testsupport::AppFixture {
-protected:
+ protected:
   void TearDown() override {
     fw::testing::setWebsiteHost(std::nullopt);
     PreferencesModule::checkForUpdate_ = false;

@@ -88,9 +88,9 @@ TEST(HTTPSocket, AHostNameIsLookedUpAndOneThatNamesNoHostGivesAnEmptyText) {
 TEST(HTTPSocket, AddressesThatAreNotHostPortPathAreRefusedWithoutARequest) {
   HttpServer server(HttpScript::respond("200 OK", "body"));
   std::string port = std::to_string(server.port());
-  for (const std::string& address : std::vector<std::string>{"", "/version.txt", ":" + port + "/version.txt",
-                                     "127.0.0.1:99999/version.txt", "127.0.0.1:8x/version.txt",
-                                     "127.0.0.1:" + port + "/two words", "ftp://127.0.0.1:" + port + "/version.txt"}) {
+  for (const std::string& address : std::vector<std::string>{
+           "", "/version.txt", ":" + port + "/version.txt", "127.0.0.1:99999/version.txt", "127.0.0.1:8x/version.txt",
+           "127.0.0.1:" + port + "/two words", "ftp://127.0.0.1:" + port + "/version.txt"}) {
     fw::HTTPSocket socket;
     EXPECT_EQ(socket.Get(address, 1), "") << address;
     EXPECT_EQ(socket.ErrorCode(), EINVAL) << address;

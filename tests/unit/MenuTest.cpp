@@ -29,8 +29,8 @@ struct Row {
 };
 
 std::ostream& operator<<(std::ostream& out, const Row& row) {
-  return out << row.menu << "/" << row.name << " \"" << row.text << "\" \"" << row.shortcut << "\" "
-             << row.autoEnable << " role " << static_cast<int>(row.role);
+  return out << row.menu << "/" << row.name << " \"" << row.text << "\" \"" << row.shortcut << "\" " << row.autoEnable
+             << " role " << static_cast<int>(row.role);
 }
 
 std::vector<Row> rowsOf(const fw::MenuItem& bar) {
@@ -41,8 +41,8 @@ std::vector<Row> rowsOf(const fw::MenuItem& bar) {
     for (int j = 0; j < menu->Count(); ++j) {
       auto entry = menu->Item(j);
       EXPECT_EQ(entry->Count(), 0) << entry->Name();
-      rows.push_back({menu->Name(), entry->Name(), entry->Text(), entry->KeyboardShortcut(), entry->AutoEnable(),
-                      entry->role()});
+      rows.push_back(
+          {menu->Name(), entry->Name(), entry->Text(), entry->KeyboardShortcut(), entry->AutoEnable(), entry->role()});
     }
   }
   return rows;
@@ -50,11 +50,11 @@ std::vector<Row> rowsOf(const fw::MenuItem& bar) {
 
 // The language of the lookups for one test; "C" means no translation.
 class Language {
-public:
+ public:
   explicit Language(const std::string& language) : variable_("LANGUAGE", language) {}
   ~Language() { fw::testing::setResourcesFolder(std::nullopt); }
 
-private:
+ private:
   testsupport::ScopedEnv variable_;
 };
 
@@ -105,7 +105,7 @@ TEST(MenuBar, TranslationFileReplacesOneTextAndLeavesTheOthers) {
 
 // A plain visible window, to see whether the application is brought to the front.
 class PlainWindow : public fw::Window {
-public:
+ public:
   PlainWindow() : fw::Window("PlainWindow") {}
   void Layout() override { applyDesign(fw::WindowDesign{.width = 100, .height = 80, .title = "Plain"}); }
 };

@@ -21,7 +21,7 @@ struct PictureCase {
 
 // Each test starts and ends with no picture read, whatever ran before it in this process.
 class Pictures : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override { forgetProjectPictures(); }
   void TearDown() override {
     fw::testing::setResourcesFolder(std::nullopt);

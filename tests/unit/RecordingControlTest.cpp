@@ -24,7 +24,7 @@ const char* const kSaving = "SavingWindow.SavingWindow";
 bool isOpen(const char* window) { return fw::_GetImplicitWindow(window) != nullptr; }
 
 class RecordingControl : public testsupport::AppFixture {
-protected:
+ protected:
   void SetUp() override {
     testsupport::AppFixture::SetUp();
     AppTestAccess::createMainTimer(*application);
@@ -68,7 +68,7 @@ protected:
     application->startRecording();
   }
 
-private:
+ private:
   std::vector<std::unique_ptr<fw::Timer>> timers_;
 };
 

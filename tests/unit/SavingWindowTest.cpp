@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 
 // The recording's own folder and the folders a movie goes to instead, all of the test's own.
 class SavingWindowTest : public AppFixture {
-protected:
+ protected:
   void SetUp() override {
     AppFixture::SetUp();
     PreferencesModule::destinationFolder_ = folder.path();

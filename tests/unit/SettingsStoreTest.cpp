@@ -60,7 +60,7 @@ void setValues(const Values& v) {
 }
 
 class SettingsStore : public testsupport::AppFixture {
-protected:
+ protected:
   void SetUp() override {
     testsupport::AppFixture::SetUp();
     std::filesystem::create_directories(home());
@@ -131,8 +131,7 @@ TEST_F(SettingsStore, ReadingRulesDecideWhichKeysHoldWhichValues) {
       {"no final line end", "FRAMING = 1\nMOUSE = 0", "MOUSE", "0"},
       {"only the first \" = \" splits", "DESTINATIONFOLDER = /a = b/c\n", "DESTINATIONFOLDER", "/a = b/c"},
       {"value loses outer blanks", "DESTINATIONFOLDER =  /x y \t\n", "DESTINATIONFOLDER", "/x y"},
-      {"non-ASCII value", "DESTINATIONFOLDER = /home/zoë/Vidéos 映画\n", "DESTINATIONFOLDER",
-       "/home/zoë/Vidéos 映画"},
+      {"non-ASCII value", "DESTINATIONFOLDER = /home/zoë/Vidéos 映画\n", "DESTINATIONFOLDER", "/home/zoë/Vidéos 映画"},
       {"binary junk around a line", std::string(junk, sizeof junk - 1), "MOUSE", "0"},
       {"very long line", "DESTINATIONFOLDER = " + longPath + "\nMOUSE = 0\n", "DESTINATIONFOLDER", longPath},
       {"keys nobody reads are kept", "APPLICATIONNAME = Screen Reel\n", "APPLICATIONNAME", "Screen Reel"},

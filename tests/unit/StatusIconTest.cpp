@@ -12,7 +12,7 @@
 namespace {
 
 class StatusIcon : public testsupport::AppFixture {
-protected:
+ protected:
   void SetUp() override {
     testsupport::AppFixture::SetUp();
     // 20 by 20 pictures of one colour each, with one white pixel at 5,5, read afresh.

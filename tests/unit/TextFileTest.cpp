@@ -31,8 +31,15 @@ std::vector<std::string> readLines(const std::string& path) {
 
 TEST(TextFile, LinesComeBackExactlyAsWritten) {
   TempDir dir;
-  const std::vector<std::string> lines = {"", "plain", "  blanks kept  ", "Zoë 映画 ß", "a = b = c", "tab\there",
-                                          std::string("nul\0inside", 10), "\x80\xff not UTF-8", ""};
+  const std::vector<std::string> lines = {"",
+                                          "plain",
+                                          "  blanks kept  ",
+                                          "Zoë 映画 ß",
+                                          "a = b = c",
+                                          "tab\there",
+                                          std::string("nul\0inside", 10),
+                                          "\x80\xff not UTF-8",
+                                          ""};
   auto file = fw::GetFolderItem(dir.file("lines"));
   auto out = fw::TextOutputStream::Create(*file);
   ASSERT_TRUE(out);

@@ -21,7 +21,7 @@ using Timer = fw::Timer;
 using About = class AboutWindow;
 
 class AboutWindowTest : public testsupport::AppFixture {
-protected:
+ protected:
   void SetUp() override {
     testsupport::AppFixture::SetUp();
     fw::testing::setShowURLHook([this](const std::string& address) { shownURLs.push_back(address); });
@@ -95,17 +95,21 @@ TEST_F(AboutWindowTest, OnlyAClickDuringTheWaitStartsTheFadeOut) {
   auto fadeInTimer = +[](About& w) -> Timer& { return *w.FadeInTimer(); };
   auto fadeOutTimer = +[](About& w) -> Timer& { return *w.FadeOutTimer(); };
   const std::vector<Case> cases = {
-      {"fading in", [](About& w) { fire(w, *w.FadeInTimer(), 3); },
-       {Timer::ModeMultiple, Timer::ModeOff, Timer::ModeOff}, fadeInTimer, 225},
-      {"waiting", [](About& w) { fadeIn(w); },
-       {Timer::ModeOff, Timer::ModeOff, Timer::ModeMultiple}, fadeOutTimer, 0},
+      {"fading in",
+       [](About& w) { fire(w, *w.FadeInTimer(), 3); },
+       {Timer::ModeMultiple, Timer::ModeOff, Timer::ModeOff},
+       fadeInTimer,
+       225},
+      {"waiting", [](About& w) { fadeIn(w); }, {Timer::ModeOff, Timer::ModeOff, Timer::ModeMultiple}, fadeOutTimer, 0},
       {"fading out",
        [](About& w) {
          fadeIn(w);
          w.AboutTimer()->fire();
          fire(w, *w.FadeOutTimer(), 3);
        },
-       {Timer::ModeOff, Timer::ModeOff, Timer::ModeMultiple}, fadeOutTimer, 30},
+       {Timer::ModeOff, Timer::ModeOff, Timer::ModeMultiple},
+       fadeOutTimer,
+       30},
   };
   for (const auto& c : cases) {
     auto window = AboutWindow();
@@ -165,7 +169,9 @@ TEST_F(AboutWindowTest, PointerAndClicksByRealInput) {
     left = window->Left();
     top = window->Top();
   }
-  auto at = [&](int dx, int dy) { return std::vector<std::string>{"mousemove", std::to_string(left + dx), std::to_string(top + dy)}; };
+  auto at = [&](int dx, int dy) {
+    return std::vector<std::string>{"mousemove", std::to_string(left + dx), std::to_string(top + dy)};
+  };
   auto urlCursor = [&] { return weak.lock()->URLLabel()->MouseCursor(); };
 
   // Over the address: the finger; the pointer comes from outside each turn until the window is mapped.

@@ -18,7 +18,7 @@ namespace {
 using testsupport::xserver;
 
 class TestWindow : public fw::Window {
-public:
+ public:
   TestWindow() : fw::Window("ControlsTestWindow") {}
   void Layout() override { applyDesign(fw::WindowDesign{.width = 400, .height = 200, .title = "Controls test"}); }
 };
@@ -120,7 +120,7 @@ TEST(Controls, RadioButtonSetsAreExclusiveEachOnItsOwn) {
 
 // A container designed 200 by 40 holding one control for each way of locking its edges.
 class LockedContainer : public fw::ContainerControl {
-public:
+ public:
   struct Locked {
     std::string name;
     Locks locks;
@@ -160,7 +160,7 @@ TEST(Controls, AContainerPlacedAtAnotherSizeTakesItsLockedControlsAlong) {
       {"LeftBottom", {10, 30, 50, 20}}, {"None", {10, 10, 50, 20}},
   };
   class Holder : public fw::Window {
-  public:
+   public:
     Holder() : fw::Window("ContainerHolder") {}
     void Layout() override { applyDesign(fw::WindowDesign{.width = 400, .height = 100}); }
     void CreateControls() override {

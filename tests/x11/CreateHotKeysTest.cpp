@@ -16,7 +16,7 @@ using testsupport::xserver;
 const std::string kNotAdded = "The carbon hot key could not be added.";
 
 class CreateHotKeys : public testsupport::BasicAppFixture<testsupport::CommandCountingApp> {
-protected:
+ protected:
   void press(const std::string& keys) { ASSERT_EQ(xserver().xdotool({"key", keys}).status, 0) << keys; }
   bool waitForStarts(int count) {
     return testsupport::waitProcessingEvents([&] { return application->starts >= count; });

@@ -24,13 +24,13 @@ constexpr int kBadValue = 2;
 constexpr int kBadAccess = 10;
 
 class RecordingListener : public fw::HotKeyListener {
-public:
+ public:
   void Event_HotKeyPressed(std::int32_t signature, std::int32_t id) override { presses.emplace_back(signature, id); }
   std::vector<Press> presses;
 };
 
 class FocusedWindow : public fw::Window {
-public:
+ public:
   FocusedWindow() : fw::Window("FocusedWindow") {}
   void Layout() override { applyDesign({.width = 200, .height = 100, .title = "Focused window", .visible = true}); }
 };
@@ -40,7 +40,7 @@ void press(const std::string& keys) { ASSERT_EQ(xserver().xdotool({"key", keys})
 void remapKey(const std::string& mapping) { ASSERT_EQ(xserver().x({"xmodmap", "-e", mapping}).status, 0) << mapping; }
 
 class HotKeys : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     keyCodes = fw::KeyCodes::create();
     ASSERT_TRUE(keyCodes);

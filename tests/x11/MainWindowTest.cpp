@@ -45,7 +45,7 @@ void keys(const std::vector<std::string>& names) {
 }
 
 class SettingsWindow : public testsupport::AppFixture {
-protected:
+ protected:
   void SetUp() override {
     testsupport::AppFixture::SetUp();
     homeVariable.emplace("HOME", home.path());
@@ -538,13 +538,8 @@ TEST_F(SettingsWindow, OpenAppliesZeroAndLeavesANegativeCoordinateAlone) {
     int expectedLeft, expectedTop;
   };
   const std::vector<Case> cases = {
-      {0, -1, 0, 300},
-      {-1, 0, 300, 0},
-      {0, 0, 0, 0},
-      {-1, -1, 300, 300},
-      {1280, 0, 300, 300},
-      {0, 800, 300, 300},
-      {1279, 799, 1279, 799},
+      {0, -1, 0, 300},     {-1, 0, 300, 0},    {0, 0, 0, 0},           {-1, -1, 300, 300},
+      {1280, 0, 300, 300}, {0, 800, 300, 300}, {1279, 799, 1279, 799},
   };
   auto window = MainWindow();
   for (const auto& c : cases) {
@@ -564,7 +559,7 @@ TEST_F(SettingsWindow, OpenAppliesZeroAndLeavesANegativeCoordinateAlone) {
 constexpr std::chrono::seconds kGenerous{30};
 
 class SettingsWindowOnDesktop : public SettingsWindow, public ::testing::WithParamInterface<testsupport::Desktop> {
-protected:
+ protected:
   void SetUp() override {
     desktop = std::make_unique<testsupport::DesktopServices>(xserver(), GetParam());
     SettingsWindow::SetUp();

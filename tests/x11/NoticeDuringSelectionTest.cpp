@@ -28,7 +28,7 @@ using testsupport::waitUntil;
 using testsupport::xserver;
 
 class NoticeDuringSelection : public testsupport::AppFixture {
-protected:
+ protected:
   void SetUp() override {
     testsupport::AppFixture::SetUp();
     // The real box; the beep tells that the notice has reached the main thread.

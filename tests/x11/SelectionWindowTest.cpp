@@ -50,7 +50,7 @@ std::ostream& operator<<(std::ostream& out, const Region& r) {
 bool openWindow(const std::string& className) { return fw::_GetImplicitWindow(className + "." + className) != nullptr; }
 
 class Selection : public testsupport::AppFixture {
-protected:
+ protected:
   void TearDown() override {
     for (const char* name : {"SelectionWindow.SelectionWindow", "RegionWindow.RegionWindow"}) {
       if (auto open = fw::_GetImplicitWindow(name)) open->Close();
@@ -236,7 +236,7 @@ TEST_F(Selection, WithACompositorTheOverlayLeavesTheBlendingToIt) {
 constexpr std::chrono::seconds kGenerous{30};
 
 class SelectionOnDesktop : public Selection, public ::testing::WithParamInterface<testsupport::Desktop> {
-protected:
+ protected:
   void SetUp() override {
     desktop = std::make_unique<testsupport::DesktopServices>(xserver(), GetParam());
     Selection::SetUp();

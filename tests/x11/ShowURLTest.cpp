@@ -17,9 +17,11 @@ TEST(ShowURL, GivesTheOpenerOneArgumentTheAddressWithHttpInFront) {
   // A stand-in opener found first on the PATH: it writes each argument on a line of its own.
   testsupport::TempDir bin;
   const std::string arguments = bin.file("arguments");
-  testsupport::writeFile(bin.file("xdg-open"),
-                         "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" + arguments + ".part\"\n"
-                         "mv \"" + arguments + ".part\" \"" + arguments + "\"\n");
+  testsupport::writeFile(bin.file("xdg-open"), "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" +
+                                                   arguments +
+                                                   ".part\"\n"
+                                                   "mv \"" +
+                                                   arguments + ".part\" \"" + arguments + "\"\n");
   ::chmod(bin.file("xdg-open").c_str(), 0755);
   testsupport::ScopedEnv path("PATH", bin.path() + ":" + std::getenv("PATH"));
 

@@ -23,7 +23,7 @@ using testsupport::xdotoolProcessingEvents;
 
 // The application with the start, stop and quit commands counted instead of carried out.
 class ObservedApp : public App {
-public:
+ public:
   void startRecording() override { commands.push_back("start"); }
   void stopRecording() override { commands.push_back("stop"); }
   void quitApplication() override { commands.push_back("quit"); }
@@ -32,7 +32,7 @@ public:
 
 // A plain visible window, to see whether the application is brought to the front.
 class PlainWindow : public fw::Window {
-public:
+ public:
   PlainWindow() : fw::Window("PlainWindow") {}
   void Layout() override {
     applyDesign(fw::WindowDesign{.width = 100, .height = 80, .menuBarVisible = false, .title = "Plain"});
@@ -40,7 +40,7 @@ public:
 };
 
 class StatusItemInTray : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     if (!testsupport::xserver().trayRunning()) testsupport::xserver().startTray();
     fw::testing::setMessageBoxHook([this](const std::string& text) { messages.push_back(text); });
@@ -89,7 +89,8 @@ protected:
 };
 
 TEST_F(StatusItemInTray, DocksWithTheTooltipAndTheSevenEntries) {
-  const std::string tooltip = "Screen Reel " + fw::Str(application.MajorVersion) + "." + fw::Str(application.MinorVersion);
+  const std::string tooltip =
+      "Screen Reel " + fw::Str(application.MajorVersion) + "." + fw::Str(application.MinorVersion);
   moveOverIcon();
   EXPECT_TRUE(waitProcessingEvents([&] { return fw::testing::shownToolTip() == tooltip; }))
       << "shown: \"" << fw::testing::shownToolTip() << "\"";

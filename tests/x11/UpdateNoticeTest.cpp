@@ -18,7 +18,7 @@
 namespace {
 
 class UpdateNotice : public testsupport::AppFixture {
-protected:
+ protected:
   void SetUp() override {
     testsupport::AppFixture::SetUp();
     // The real box, not the recorded one.

@@ -18,7 +18,7 @@ using testsupport::waitProcessingEvents;
 using testsupport::xdotoolProcessingEvents;
 
 class BarWindow : public fw::Window {
-public:
+ public:
   BarWindow() : fw::Window("BarWindow") {}
   void Layout() override {
     applyDesign(fw::WindowDesign{.width = 400, .height = 200, .title = "Bar window", .visible = true});
@@ -61,7 +61,8 @@ TEST(WindowMenuBar, EntriesChosenInTheWindowsBarReachTheirHandlers) {
     auto window = std::make_shared<BarWindow>();
     window->Constructor();
     std::vector<std::string> ids;
-    ASSERT_TRUE(waitProcessingEvents([&] { return !(ids = testsupport::xserver().windowsNamed("^Bar window$")).empty(); }));
+    ASSERT_TRUE(
+        waitProcessingEvents([&] { return !(ids = testsupport::xserver().windowsNamed("^Bar window$")).empty(); }));
     auto [x, y] = placeOf(ids.front());
     ASSERT_TRUE(xdotoolProcessingEvents({"mousemove", std::to_string(x + 12), std::to_string(y + 8), "click", "1"}));
     ASSERT_TRUE(waitProcessingEvents(fw::testing::popupMenuShown)) << "the first menu opens";
@@ -96,7 +97,8 @@ TEST(WindowMenuBar, CommandShortcutsAreControlKeysOfTheWindow) {
   auto window = std::make_shared<BarWindow>();
   window->Constructor();
   std::vector<std::string> ids;
-  ASSERT_TRUE(waitProcessingEvents([&] { return !(ids = testsupport::xserver().windowsNamed("^Bar window$")).empty(); }));
+  ASSERT_TRUE(
+      waitProcessingEvents([&] { return !(ids = testsupport::xserver().windowsNamed("^Bar window$")).empty(); }));
   testsupport::xserver().xdotool({"windowfocus", "--sync", ids.front()});
   testsupport::xserver().xdotool({"key", "--delay", "50", "ctrl+x", "ctrl+c", "ctrl+v", "ctrl+a"});
   EXPECT_TRUE(waitProcessingEvents([&] { return chosen.size() == 4; }));

@@ -23,7 +23,7 @@ struct AppleEvent {
 };
 
 class Application {
-public:
+ public:
   Application();
   virtual ~Application();
   Application(const Application&) = delete;
@@ -56,7 +56,7 @@ public:
   void Quit(int code = 0);
   bool isQuitting() const { return quitting_; }
 
-private:
+ private:
   std::vector<std::pair<std::string, std::function<bool()>>> menuHandlers_;
   std::shared_ptr<MenuBar> menuBar_;
   bool quitting_ = false;

@@ -6,7 +6,7 @@ namespace fw {
 
 // A plain button with a small bevel and a centred caption.
 class BevelButton : public ButtonControl {
-public:
+ public:
   BevelButton();
 
   // Whether a click or the Tab key gives it the keyboard focus.

@@ -15,7 +15,7 @@ struct ReportingPeer;
 // A control with a caption that the user pushes or clicks: the base of the push, bevel, check and
 // radio buttons.
 class ButtonControl : public Control {
-public:
+ public:
   std::string Caption() const { return caption_; }
   void setCaption(const std::string& caption);
   // In the design's points: one point per screen pixel.
@@ -25,10 +25,10 @@ public:
   // program raises none.
   std::function<void()> Action;
 
-protected:
+ protected:
   explicit ButtonControl(std::unique_ptr<detail::ReportingPeer> peer);
 
-private:
+ private:
   std::string caption_;
 };
 

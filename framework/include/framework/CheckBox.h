@@ -7,7 +7,7 @@ namespace fw {
 // A check box with its caption beside it. Action comes when the user ticks or unticks it, with
 // Value already the new one.
 class CheckBox : public ButtonControl {
-public:
+ public:
   CheckBox();
 
   // Ticked. Setting it raises no Action.

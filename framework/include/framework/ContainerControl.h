@@ -23,7 +23,7 @@ struct ContainerDesign {
 };
 
 class ContainerControl : public Control {
-public:
+ public:
   ContainerControl();
   ~ContainerControl() override;
 
@@ -47,7 +47,7 @@ public:
     throwMissingControl(name);
   }
 
-private:
+ private:
   friend struct ContainerPeer;
 
   void build();

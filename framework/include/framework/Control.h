@@ -19,7 +19,7 @@ struct ControlPeer;
 }
 
 class Control {
-public:
+ public:
   virtual ~Control();
   Control(const Control&) = delete;
   Control& operator=(const Control&) = delete;
@@ -76,12 +76,12 @@ public:
 
   detail::ControlPeer& peer() const { return *peer_; }
 
-protected:
+ protected:
   explicit Control(std::unique_ptr<detail::ControlPeer> peer);
   // For a control set's member that knows its number before it is registered.
   void setIndex(int index) { index_ = index; }
 
-private:
+ private:
   friend class ContainerControl;
   friend class Window;
   friend struct detail::ControlPeer;

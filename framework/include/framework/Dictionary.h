@@ -10,13 +10,13 @@ namespace fw {
 
 // A key that a Dictionary does not hold was asked for.
 class KeyNotFoundException : public RuntimeException {
-public:
+ public:
   using RuntimeException::RuntimeException;
   std::string typeName() const override { return "KeyNotFoundException"; }
 };
 
 class Dictionary {
-public:
+ public:
   bool HasKey(const std::string& key) const { return values_.count(key) != 0; }
   // The key's value; KeyNotFoundException when the key is absent.
   const std::string& Value(const std::string& key) const;
@@ -24,7 +24,7 @@ public:
   void setValue(const std::string& key, std::string value) { values_[key] = std::move(value); }
   int Count() const { return static_cast<int>(values_.size()); }
 
-private:
+ private:
   std::map<std::string, std::string> values_;
 };
 

@@ -22,7 +22,7 @@ class MovieFile;
 }
 
 class EditableMovie {
-public:
+ public:
   explicit EditableMovie(std::shared_ptr<detail::MovieFile> file);
   ~EditableMovie();
   EditableMovie(const EditableMovie&) = delete;
@@ -47,7 +47,7 @@ public:
   // device"); empty while nothing has failed.
   std::string LastErrorMessage() const;
 
-private:
+ private:
   std::shared_ptr<detail::MovieFile> file_;
 };
 

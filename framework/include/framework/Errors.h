@@ -10,7 +10,7 @@
 namespace fw {
 
 class RuntimeException : public std::exception {
-public:
+ public:
   explicit RuntimeException(std::string message = {}, int errorNumber = 0);
 
   // The full name of the error's class, as the unhandled-error report shows it.
@@ -26,7 +26,7 @@ public:
 
   const char* what() const noexcept override { return message_.c_str(); }
 
-private:
+ private:
   std::string message_;
   int errorNumber_;
   std::vector<std::string> stack_;
@@ -34,32 +34,32 @@ private:
 
 // A missing object was used.
 class NilObjectException : public RuntimeException {
-public:
+ public:
   using RuntimeException::RuntimeException;
   std::string typeName() const override { return "NilObjectException"; }
 };
 
 // An index outside an array's bounds.
 class OutOfBoundsException : public RuntimeException {
-public:
+ public:
   using RuntimeException::RuntimeException;
   std::string typeName() const override { return "OutOfBoundsException"; }
 };
 
 // A file, device or library call failed.
 class IOException : public RuntimeException {
-public:
+ public:
   using RuntimeException::RuntimeException;
   std::string typeName() const override { return "IOException"; }
 };
 
 // An error of foreign origin (a standard library exception) seen at the framework boundary.
 class ForeignException : public RuntimeException {
-public:
+ public:
   ForeignException(std::string typeName, std::string message);
   std::string typeName() const override { return typeName_; }
 
-private:
+ private:
   std::string typeName_;
 };
 

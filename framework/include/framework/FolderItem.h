@@ -11,7 +11,7 @@ class Picture;
 class EditableMovie;
 
 class FolderItem {
-public:
+ public:
   explicit FolderItem(std::string absolutePath);
 
   // The item of that name inside this folder, existing or not; null for a name that is not one
@@ -49,7 +49,7 @@ public:
   // left in the folder under such names, and that no one is writing any more, are removed first.
   std::shared_ptr<EditableMovie> CreateMovie();
 
-private:
+ private:
   std::string path_;
   int lastError_ = 0;
   std::string lastErrorMessage_;

@@ -14,7 +14,7 @@ struct GraphicsPeer;
 }
 
 class Graphics {
-public:
+ public:
   explicit Graphics(std::unique_ptr<detail::GraphicsPeer> peer);
   ~Graphics();
 
@@ -35,7 +35,7 @@ public:
 
   detail::GraphicsPeer& peer() const { return *peer_; }
 
-private:
+ private:
   std::unique_ptr<detail::GraphicsPeer> peer_;
 };
 

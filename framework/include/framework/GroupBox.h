@@ -9,14 +9,14 @@ namespace fw {
 // A titled frame drawn around other controls. The controls inside it are placed in window
 // coordinates and record it as their Parent.
 class GroupBox : public Control {
-public:
+ public:
   GroupBox();
 
   std::string Caption() const { return caption_; }
   void setCaption(const std::string& caption);
   void setTextSize(int points);
 
-private:
+ private:
   std::string caption_;
 };
 

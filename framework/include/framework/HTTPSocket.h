@@ -17,7 +17,7 @@
 namespace fw {
 
 class HTTPSocket {
-public:
+ public:
   static constexpr std::size_t kMaxBodyBytes = 64 * 1024;
   static constexpr std::size_t kMaxHeadBytes = 64 * 1024;
 
@@ -47,7 +47,7 @@ public:
   // when the thread was asked to stop).
   int ErrorCode() const { return errorCode_; }
 
-private:
+ private:
   std::vector<std::pair<std::string, std::string>> headers_;
   bool yield_ = false;
   int errorCode_ = 0;

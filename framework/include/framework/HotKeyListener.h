@@ -6,7 +6,7 @@
 namespace fw {
 
 class HotKeyListener {
-public:
+ public:
   HotKeyListener() = default;
   virtual ~HotKeyListener();
   HotKeyListener(const HotKeyListener&) = delete;

@@ -10,7 +10,7 @@ namespace fw {
 // A copy of the keyboard layout's table as it was when the object was made; later changes of the
 // layout are not seen by it.
 class KeyCodes {
-public:
+ public:
   // The table of the current keyboard layout; null when there is no keyboard to read (the toolkit
   // runs on no X11 display).
   static std::shared_ptr<KeyCodes> create();
@@ -20,7 +20,7 @@ public:
   // -1 when no key of the layout types it, 0 for a character code above 255.
   std::int32_t AsciiToKeyCode(std::int32_t ascii) const;
 
-private:
+ private:
   KeyCodes(std::int32_t firstKeyCode, std::int32_t symbolsPerKey, std::vector<std::uint32_t> symbols);
 
   std::int32_t firstKeyCode_;

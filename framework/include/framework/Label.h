@@ -9,7 +9,7 @@ namespace fw {
 
 // Static text. Carriage returns in the text show as line breaks.
 class Label : public Control {
-public:
+ public:
   Label();
 
   std::string Text() const { return text_; }
@@ -24,7 +24,7 @@ public:
   void setUnderline(bool underline);
   void setTextColor(std::uint32_t rgb);  // 0xRRGGBB
 
-private:
+ private:
   std::string text_;
 };
 

@@ -10,7 +10,7 @@
 namespace fw {
 
 class MenuBar : public MenuItem {
-public:
+ public:
   MenuBar();
 };
 

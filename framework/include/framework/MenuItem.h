@@ -13,7 +13,7 @@
 namespace fw {
 
 class MenuItem {
-public:
+ public:
   // Where the desktop keeps special entries apart (an application menu), it may move these kinds.
   enum class Role { Plain, About, Preferences, Quit };
 
@@ -48,7 +48,7 @@ public:
   // The child at `index` (0-based); OutOfBoundsException outside 0..Count()-1.
   std::shared_ptr<MenuItem> Item(int index) const;
 
-private:
+ private:
   std::string name_;
   std::string text_;
   std::string keyboardShortcut_;
@@ -58,19 +58,19 @@ private:
 
 // The entry that opens the About window.
 class AppleMenuItem : public MenuItem {
-public:
+ public:
   Role role() const override { return Role::About; }
 };
 
 // The entry that opens the settings.
 class PrefsMenuItem : public MenuItem {
-public:
+ public:
   Role role() const override { return Role::Preferences; }
 };
 
 // The entry that quits.
 class QuitMenuItem : public MenuItem {
-public:
+ public:
   Role role() const override { return Role::Quit; }
 };
 

@@ -15,7 +15,7 @@ struct PicturePeer;
 }
 
 class Picture {
-public:
+ public:
   // A new picture, fully transparent. `depth` is accepted for the design's sake; pictures are 32-bit.
   Picture(int width, int height, int depth = 32);
   explicit Picture(std::unique_ptr<detail::PicturePeer> peer);
@@ -46,7 +46,7 @@ public:
 
   detail::PicturePeer& peer() const { return *peer_; }
 
-private:
+ private:
   std::unique_ptr<detail::PicturePeer> peer_;
   std::unique_ptr<Graphics> graphics_;
   int transparent_ = 0;

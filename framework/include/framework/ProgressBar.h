@@ -7,7 +7,7 @@ namespace fw {
 // A horizontal bar showing how far Value has come towards Maximum (counted from 0), without a
 // text. A Maximum of 0 shows the bar as busy, with no measure.
 class ProgressBar : public Control {
-public:
+ public:
   ProgressBar();
 
   int Maximum() const { return maximum_; }
@@ -15,7 +15,7 @@ public:
   int Value() const { return value_; }
   void setValue(int value);
 
-private:
+ private:
   void show();
 
   int maximum_ = 100;

@@ -9,7 +9,7 @@ namespace fw {
 // affect one another. Action comes when the user clicks the button (or chooses it with the
 // keyboard); it is on by then.
 class RadioButton : public ButtonControl {
-public:
+ public:
   RadioButton();
 
   // On. Setting it raises no Action; setting a member on turns the other members of its set off,

@@ -10,7 +10,7 @@ namespace fw {
 // the bottom and right edges in BottomRightColor, each BorderWidth pixels wide. A zero-sized
 // rectangle draws nothing.
 class Rectangle : public Control {
-public:
+ public:
   Rectangle();
 
   // Colours as 0xRRGGBB.
@@ -24,7 +24,7 @@ public:
   int BorderWidth() const { return borderWidth_; }
   void setBorderWidth(int pixels);
 
-private:
+ private:
   void repaint();
 
   std::uint32_t fillColor_ = 0xFFFFFF;

@@ -8,7 +8,7 @@ namespace fw {
 
 // A horizontal slider without tick marks, between Minimum and Maximum.
 class Slider : public Control {
-public:
+ public:
   Slider();
 
   int Minimum() const;

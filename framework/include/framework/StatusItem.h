@@ -15,7 +15,7 @@ struct StatusItemPeer;
 }
 
 class StatusItem {
-public:
+ public:
   StatusItem();
   ~StatusItem();
   StatusItem(const StatusItem&) = delete;
@@ -41,7 +41,7 @@ public:
   const std::shared_ptr<StatusMenu>& menu() const { return menu_; }
   void setMenu(std::shared_ptr<StatusMenu> menu);
 
-private:
+ private:
   std::string toolTip_;
   bool highlightMode_ = false;
   std::shared_ptr<Picture> image_;

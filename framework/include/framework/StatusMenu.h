@@ -14,7 +14,7 @@ struct StatusMenuPeer;
 }
 
 class StatusMenu {
-public:
+ public:
   // The title is not shown by the tray; kept for the design's sake.
   explicit StatusMenu(const std::string& title);
   ~StatusMenu();
@@ -29,7 +29,7 @@ public:
 
   detail::StatusMenuPeer& peer() const { return *peer_; }
 
-private:
+ private:
   std::vector<std::shared_ptr<StatusMenuItem>> items_;
   std::unique_ptr<detail::StatusMenuPeer> peer_;
 };

@@ -13,7 +13,7 @@ struct StatusMenuItemPeer;
 }
 
 class StatusMenuItem {
-public:
+ public:
   // Bits of keyEquivalentModifierMask. The keys are shown as Shift, Ctrl, Alt (Option) and Super
   // (Command).
   static constexpr std::int32_t kShiftKeyMask = 0x20000;
@@ -55,7 +55,7 @@ public:
 
   detail::StatusMenuItemPeer& peer() const { return *peer_; }
 
-private:
+ private:
   void updateShownText();
 
   std::string title_;

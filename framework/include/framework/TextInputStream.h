@@ -11,7 +11,7 @@ namespace fw {
 class FolderItem;
 
 class TextInputStream {
-public:
+ public:
   // Opens the file for reading; null when it does not exist, is not a plain file (a folder, a
   // device, a pipe) or cannot be read.
   static std::shared_ptr<TextInputStream> Open(const FolderItem& file);
@@ -30,7 +30,7 @@ public:
 
   void Close();
 
-private:
+ private:
   explicit TextInputStream(std::FILE* file);
   void lookAhead();
 

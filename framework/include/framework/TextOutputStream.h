@@ -15,7 +15,7 @@ namespace fw {
 class FolderItem;
 
 class TextOutputStream {
-public:
+ public:
   // Starts replacing the file (or creating it). Null when the new file cannot be made: the folder
   // is missing or not writable, or the name is not usable.
   static std::shared_ptr<TextOutputStream> Create(const FolderItem& file);
@@ -35,7 +35,7 @@ public:
   // 0 while every step so far has succeeded.
   int LastErrorCode() const { return lastError_; }
 
-private:
+ private:
   TextOutputStream(std::FILE* file, std::string item, std::string target, std::string replacement);
   void fail(int error);
   void discard();

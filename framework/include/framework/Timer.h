@@ -7,7 +7,7 @@
 namespace fw {
 
 class Timer {
-public:
+ public:
   // Mode: 0 off, 1 fire once and then be off, 2 repeating.
   enum { ModeOff = 0, ModeSingle = 1, ModeMultiple = 2 };
 
@@ -35,7 +35,7 @@ public:
   // Milliseconds until the next firing; 0 when off or due.
   int remainingMs() const;
 
-private:
+ private:
   void apply();
 
   struct Impl;

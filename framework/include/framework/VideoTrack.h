@@ -13,7 +13,7 @@ class MovieFile;
 }
 
 class VideoTrack {
-public:
+ public:
   VideoTrack(std::shared_ptr<detail::MovieFile> file, int index);
   ~VideoTrack();
   VideoTrack(const VideoTrack&) = delete;
@@ -25,7 +25,7 @@ public:
   // are dropped and CommitChanges answers false.
   void AppendPicture(const Picture* picture);
 
-private:
+ private:
   std::shared_ptr<detail::MovieFile> file_;
   int index_;
 };

@@ -52,7 +52,7 @@ struct WindowDesign {
 };
 
 class Window : public std::enable_shared_from_this<Window> {
-public:
+ public:
   // `className` names the class for _GetImplicitWindow ("MainWindow.MainWindow" finds the open
   // window made with className "MainWindow").
   explicit Window(std::string className);
@@ -83,7 +83,10 @@ public:
   virtual void Event_MouseExit() {}
   virtual void Event_MouseMove(int x, int y) { (void)x, (void)y; }
   // Answer true to take the press: the drags and the release that follow come to this window.
-  virtual bool Event_MouseDown(int x, int y) { (void)x, (void)y; return false; }
+  virtual bool Event_MouseDown(int x, int y) {
+    (void)x, (void)y;
+    return false;
+  }
   virtual void Event_MouseDrag(int x, int y) { (void)x, (void)y; }
   virtual void Event_MouseUp(int x, int y) { (void)x, (void)y; }
 
@@ -149,7 +152,7 @@ public:
 
   detail::WindowPeer& peer() const { return *peer_; }
 
-private:
+ private:
   [[noreturn]] static void throwMissingControl(const std::string& name);
   friend struct detail::WindowPeer;
 
