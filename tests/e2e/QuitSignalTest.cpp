@@ -32,12 +32,17 @@ TEST(QuitSignals, ATermSignalAtAnyMomentOfTheStartUpQuitsWithStatusZeroAndKeepsT
   for (const auto& [key, value] : stored) text += key + " = " + value + "\n";
   testsupport::writeFile(file, text);
 
-  for (int moment = 50; moment <= 1000; moment += 50) {
+  for (int moment = 0; moment <= 1000; moment += 50) {
     SCOPED_TRACE("SIGTERM " + std::to_string(moment) + " ms after the start");
-    const auto started = std::chrono::steady_clock::now();
     Process recorder({RECORDER_EXECUTABLE},
                      {{"DISPLAY", x.display()}, {"HOME", home.path()}, {"XDG_CONFIG_HOME", home.file("config")}},
                      home.file("recorder.log"));
+    // The start is the program's first instruction, which holds the quit signals back. Before it the
+    // system is still starting the program (under load for milliseconds after the spawn has
+    // returned), and there a quit signal ends any program. The next test sends one while the
+    // libraries load, a moment that counting from here may step over.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return recorder.takesSignal(SIGTERM) || !recorder.running(); }, 60s));
+    const auto started = std::chrono::steady_clock::now();
     // Not a wait for anything: the moment of the signal is what each turn tries.
     std::this_thread::sleep_until(started + std::chrono::milliseconds(moment));
     recorder.signal(SIGTERM);
@@ -47,6 +52,22 @@ TEST(QuitSignals, ATermSignalAtAnyMomentOfTheStartUpQuitsWithStatusZeroAndKeepsT
     auto values = testsupport::settingsIn(file);
     for (const auto& [key, value] : stored) EXPECT_EQ(values[key], value) << key;
   }
+}
+
+// The moment before any of the program's own code runs, while the system loads its libraries.
+TEST(QuitSignals, ATermSignalWhileTheLibrariesLoadQuitsWithStatusZero) {
+  testsupport::XServer x;
+  x.startTray();
+  testsupport::TempDir home;
+  Process recorder({RECORDER_EXECUTABLE},
+                   {{"DISPLAY", x.display()},
+                    {"HOME", home.path()},
+                    {"XDG_CONFIG_HOME", home.file("config")},
+                    {"LD_PRELOAD", TERM_ON_LOAD_LIBRARY}},
+                   home.file("recorder.log"));
+  auto status = recorder.wait(60s);
+  ASSERT_TRUE(status.has_value()) << "did not quit";
+  EXPECT_EQ(*status, 0);
 }
 
 TEST(QuitSignals, EachQuitSignalDuringARecordingWritesTheMovieAndThenTheSettings) {

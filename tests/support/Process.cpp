@@ -101,6 +101,16 @@ void Process::signal(int sig) {
   if (running()) ::kill(pid_, sig);
 }
 
+bool Process::takesSignal(int sig) const {
+  const unsigned long long bit = 1ull << (sig - 1);
+  std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("SigBlk:", 0) != 0 && line.rfind("SigCgt:", 0) != 0) continue;
+    if (std::stoull(line.substr(7), nullptr, 16) & bit) return true;
+  }
+  return false;
+}
+
 std::optional<int> Process::wait(std::chrono::milliseconds limit) {
   waitUntil([this] { return !running(); }, limit);
   return status_;

@@ -23,6 +23,9 @@ class Process {
   int pid() const { return pid_; }
   bool running();
   void signal(int sig);
+  // Whether the process holds `sig` back or has a handler for it (as its /proc status says): from
+  // then on that signal no longer ends it outright.
+  bool takesSignal(int sig) const;
   // The exit status (or 128 + signal), or nothing when it has not ended within `limit`.
   std::optional<int> wait(std::chrono::milliseconds limit);
   // Ends it: SIGTERM, then SIGKILL after `grace`.
