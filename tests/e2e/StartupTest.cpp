@@ -16,6 +16,20 @@ using namespace std::chrono_literals;
 using testsupport::Process;
 using testsupport::StartupWatch;
 
+// The shipped program launched on a desktop with a tray (without one the program reports the
+// missing tray and quits by itself), followed as a launcher follows it.
+struct Launched {
+  testsupport::XServer x;
+  testsupport::TempDir home;
+  StartupWatch watch{startedTray(x)};
+  Process recorder{{RECORDER_EXECUTABLE}, testsupport::programEnvironment(x, home, watch)};
+
+  static testsupport::XServer& startedTray(testsupport::XServer& server) {
+    server.startTray();
+    return server;
+  }
+};
+
 TEST(Startup, WithoutAnXDisplayItSaysSoOnOneLineAndExitsNonZero) {
   testsupport::TempDir home;
   auto result = testsupport::run({"env", "-u", "DISPLAY", "HOME=" + home.path(), RECORDER_EXECUTABLE}, {}, 60s);
@@ -24,12 +38,8 @@ TEST(Startup, WithoutAnXDisplayItSaysSoOnOneLineAndExitsNonZero) {
 }
 
 TEST(Startup, SigtermQuitsCleanlyWithStatusZero) {
-  testsupport::XServer x;
-  // A desktop with a tray: without one the program reports the missing tray and quits by itself.
-  x.startTray();
-  testsupport::TempDir home;
-  StartupWatch watch(x);
-  Process recorder({RECORDER_EXECUTABLE}, testsupport::programEnvironment(x, home, watch));
+  Launched launched;
+  auto& [x, home, watch, recorder] = launched;
   // Running, with its start-up finished.
   ASSERT_TRUE(watch.waitUntilFinished()) << "start-up did not finish";
   ASSERT_TRUE(recorder.running());
@@ -42,11 +52,8 @@ TEST(Startup, SigtermQuitsCleanlyWithStatusZero) {
 // The launcher hears "remove" for its id once, when the status item and both hot keys exist: also on
 // a first launch, whose settings window shows before either of them.
 TEST(Startup, TellsTheLauncherOnceWhenTheStatusItemAndTheHotKeysAreThere) {
-  testsupport::XServer x;
-  x.startTray();
-  testsupport::TempDir home;
-  StartupWatch watch(x);
-  Process recorder({RECORDER_EXECUTABLE}, testsupport::programEnvironment(x, home, watch));
+  Launched launched;
+  auto& [x, home, watch, recorder] = launched;
   ASSERT_TRUE(watch.waitUntilFinished()) << "start-up did not finish";
   EXPECT_FALSE(testsupport::keyIsFree(x, "Return")) << "the start key is not held";
   EXPECT_FALSE(testsupport::keyIsFree(x, "Escape")) << "the stop key is not held";
