@@ -13,7 +13,6 @@ extern "C" {
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <deque>
 #include <thread>
 
 #include <sys/stat.h>
@@ -23,20 +22,20 @@ namespace fw::detail {
 namespace {
 
 constexpr int kOutputBufferSize = 1 << 18;
-// A run is handed over once this many of its frames differ from the frame before: about the work
-// of half a second of changing 1080p frames for one thread. Longer runs keep more packets waiting
-// to be written in order; shorter ones repeat more frames before their first.
-constexpr int kChangedFramesPerRun = 16;
 // Kept aside when choosing how many threads the encoding may use.
 constexpr std::uint64_t kSpareMemory = std::uint64_t{256} << 20;
+// Frames under way at most: enough for every thread to find a band to work on when frames change
+// in a few rows only. Frames that change much hold more memory; the pool keeps that to a few
+// frames (EncoderPool.h).
+constexpr std::size_t kFramesUnderWay = 16;
 
-// One per core, as far as the memory each needs is there to take: a few frames of the track, and
-// the address space of its stack and of the heap the C library gives each new thread.
-unsigned encodingThreads(std::uint64_t frameBytes) {
+// One per core, as far as the memory each needs is there to take: the address space of its stack
+// and of the heap the C library gives each new thread.
+unsigned encodingThreads() {
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   const std::uint64_t headroom = memoryHeadroom();
   const std::uint64_t spare = headroom > kSpareMemory ? headroom - kSpareMemory : 0;
-  const std::uint64_t perThread = 4 * frameBytes + (std::uint64_t{80} << 20);
+  const std::uint64_t perThread = std::uint64_t{80} << 20;
   return static_cast<unsigned>(std::min<std::uint64_t>(cores, spare / perThread));
 }
 
@@ -56,10 +55,7 @@ struct MovieFile::Track {
 
   TrackCoding coding;
   AVStream* stream = nullptr;
-  std::shared_ptr<EncodingRun> filling;               // the run frames are added to
-  std::deque<std::shared_ptr<EncodingRun>> underWay;  // handed over, not yet written; in order
-  std::int64_t nextIndex = 0;
-  FramePixels last;
+  int number = 0;  // in the encoder pool
 };
 
 MovieFile::MovieFile(const std::string& path) : file_(path) {
@@ -94,22 +90,18 @@ int MovieFile::addVideoTrack(int width, int height, double frameRate) {
 // Writes the movie's header and starts the encoding threads.
 void MovieFile::start() {
   avCheck(avformat_write_header(muxer_.get(), nullptr), "avformat_write_header");
-  std::uint64_t frameBytes = 0;
-  for (const auto& track : tracks_)
-    frameBytes = std::max(frameBytes, std::uint64_t(track->coding.width) * std::uint64_t(track->coding.height) * 3);
-  pool_ = std::make_unique<EncoderPool>(encodingThreads(frameBytes));
-  // Enough runs under way to keep every thread busy, and not many more: each run done waits with
-  // its packets until the runs before it are written.
-  runLimit_ = pool_->threads() + 2;
+  pool_ = std::make_unique<EncoderPool>(encodingThreads());
+  for (auto& track : tracks_) track->number = pool_->addTrack(track->coding);
+  framesLimit_ = pool_->threads() > 1 ? kFramesUnderWay : 1;
 }
 
 void MovieFile::append(int track, const Picture* picture) {
   if (failed_ || committed_) return;
   try {
     if (!pool_) start();
-    add(*tracks_.at(static_cast<size_t>(track)), framePixels(picture));
+    pool_->submit(tracks_.at(static_cast<size_t>(track))->number, framePixels(picture));
     writeDone();
-    while (runsUnderWay() >= runLimit_) waitForOldest();
+    while (pool_->framesUnderWay() >= framesLimit_) waitForOldest();
   } catch (const AvError& error) {
     fail(error.Message());
   }
@@ -120,59 +112,20 @@ void MovieFile::fail(const std::string& reason) {
   failed_ = true;
 }
 
-void MovieFile::add(Track& track, FramePixels pixels) {
-  const int interval = track.coding.keyframeInterval;
-  if (!track.filling) {
-    track.filling = std::make_shared<EncodingRun>();
-    track.filling->coding = &track.coding;
-    track.filling->firstIndex = track.nextIndex;
-    if (track.nextIndex % interval != 0) track.filling->previous = track.last;
-  }
-  EncodingRun& run = *track.filling;
-  if (run.frames.empty() || pixels.identity != track.last.identity) ++run.changedFrames;
-  run.frames.push_back(pixels);
-  track.last = std::move(pixels);
-  ++track.nextIndex;
-  // A run never reaches over a keyframe's place.
-  if (track.nextIndex % interval == 0 || run.changedFrames >= kChangedFramesPerRun) handOver(track);
-}
-
-void MovieFile::handOver(Track& track) {
-  if (!track.filling) return;
-  track.underWay.push_back(track.filling);
-  pool_->submit(std::move(track.filling));
-  track.filling.reset();
-}
-
 void MovieFile::writeDone() {
   for (auto& track : tracks_) {
-    while (!track->underWay.empty() && pool_->done(*track->underWay.front())) {
-      std::shared_ptr<EncodingRun> run = std::move(track->underWay.front());
-      track->underWay.pop_front();
-      if (run->failed) throw AvError("encoding", AVERROR_EXTERNAL);
-      for (auto& packet : run->packets) {
-        av_packet_rescale_ts(packet.get(), av_inv_q(track->coding.frameRate), track->stream->time_base);
-        packet->stream_index = track->stream->index;
-        avCheck(av_interleaved_write_frame(muxer_.get(), packet.get()), "av_interleaved_write_frame");
-      }
+    while (AvPtr<AVPacket> packet = pool_->takeDone(track->number)) {
+      av_packet_rescale_ts(packet.get(), av_inv_q(track->coding.frameRate), track->stream->time_base);
+      packet->stream_index = track->stream->index;
+      avCheck(av_interleaved_write_frame(muxer_.get(), packet.get()), "av_interleaved_write_frame");
     }
   }
 }
 
 void MovieFile::waitForOldest() {
-  for (auto& track : tracks_) {
-    if (track->underWay.empty()) continue;
-    pool_->done(*track->underWay.front(), std::chrono::milliseconds(15));
-    break;
-  }
+  pool_->waitForOldest(std::chrono::milliseconds(15));
   RuntimeBackgroundTask();
   writeDone();
-}
-
-std::size_t MovieFile::runsUnderWay() const {
-  std::size_t runs = 0;
-  for (const auto& track : tracks_) runs += track->underWay.size();
-  return runs;
 }
 
 bool MovieFile::commit() {
@@ -181,9 +134,8 @@ bool MovieFile::commit() {
   if (!failed_) {
     try {
       if (!pool_) start();
-      for (auto& track : tracks_) handOver(*track);
       writeDone();
-      while (runsUnderWay() > 0) waitForOldest();
+      while (pool_->framesUnderWay() > 0) waitForOldest();
       avCheck(av_write_trailer(muxer_.get()), "av_write_trailer");
       avio_flush(output_.get());
       if (output_->error < 0) throw AvError("avio_flush", output_->error);

@@ -3,11 +3,11 @@
 // VideoTrack.
 //
 // Threads: the movie is driven from the main thread, which takes each picture's pixels as they
-// are (raw or packed, not converted), gathers them into runs and hands the runs to a pool of
-// encoding threads, one per core as far as memory allows (EncoderPool.h). The main thread writes
-// the packets of the runs that are done, in order, and waits while enough runs are under way,
-// letting the application's events run meanwhile; so the caller's progress follows the encoding.
-// The commit waits for the last runs before writing the index.
+// are (raw or packed, not converted) and hands them to a pool of encoding threads, one per core as
+// far as memory allows (EncoderPool.h). The main thread writes the packets of the frames that are
+// done, in order, and waits while a few frames are under way, letting the application's events run
+// meanwhile; so the caller's progress follows the encoding. The commit waits for the last frames
+// before writing the index.
 
 #include "framework/av/AvError.h"
 #include "framework/posix/PendingFile.h"
@@ -26,7 +26,6 @@ class Picture;
 namespace fw::detail {
 
 class EncoderPool;
-struct FramePixels;
 
 class MovieFile {
  public:
@@ -56,14 +55,10 @@ class MovieFile {
 
   void start();
   void fail(const std::string& reason);
-  // Adds the frame to the track's run being filled; hands the run over once it is full.
-  void add(Track& track, FramePixels pixels);
-  void handOver(Track& track);
-  // Writes the packets of the runs that are done, each track's in order.
+  // Writes the packets of the frames that are done, each track's in order.
   void writeDone();
-  // Waits a moment for the oldest run under way, letting the application's events run.
+  // Waits a moment for the oldest frame under way, letting the application's events run.
   void waitForOldest();
-  std::size_t runsUnderWay() const;
 
   // Declaration order is teardown order in reverse: the encoding threads end first, then the
   // tracks go, the muxer, its output and the file.
@@ -78,7 +73,7 @@ class MovieFile {
   std::string failure_;
   // The system's error number of the first failed write.
   std::atomic<int> writeError_{0};
-  std::size_t runLimit_ = 1;
+  std::size_t framesLimit_ = 1;
   std::unique_ptr<EncoderPool> pool_;
 };
 

@@ -194,7 +194,6 @@ TEST(CreateMovie, KeyframeEveryTenSecondsOfMovie) {
   for (size_t k = 0; k < keys.size(); ++k) EXPECT_EQ(keys[k], k % 10 == 0) << "frame " << k;
 }
 
-// The failure is told in the system's words, and the unfinished file is gone.
 // Each packet of the movie's video, in order, as its size and its MD5.
 std::vector<std::string> packetDigests(const std::string& path) {
   auto result = run({"ffmpeg", "-v", "error", "-i", path, "-c", "copy", "-f", "framemd5", "-"});
@@ -209,17 +208,42 @@ std::vector<std::string> packetDigests(const std::string& path) {
   return digests;
 }
 
-// Changing and repeated frames over more than two keyframes' places, so that the encoding is cut
-// into runs on several threads, some of them starting between keyframes: the movie holds the very
-// packets that one encoder (the ffmpeg command line's) makes of the same frames.
+// Test picture `base` with a block of picture `seed`: columns 10 to 29 of the rows from `top` to
+// `bottom` - 1.
+std::string patchedRgb(int base, int seed, int top, int bottom, int width, int height) {
+  std::string rgb = patternRgb(base, width, height);
+  const std::string patch = patternRgb(seed, width, height);
+  for (int y = top; y < bottom; ++y) {
+    const auto at = static_cast<size_t>((y * width + 10) * 3);
+    rgb.replace(at, 20 * 3, patch, at, 20 * 3);
+  }
+  return rgb;
+}
+
+// Frames changing whole, repeated, and changing in a few rows only (the first, the last, two far
+// apart, one band's worth, none though the picture is another), over more than two keyframes'
+// places: encoded a band of rows at a time on several threads, the movie holds the very packets
+// that one encoder (the ffmpeg command line's) makes of the same frames.
 TEST(CreateMovie, MovieWrittenOnEveryCoreIsTheOneThreadEncoding) {
   constexpr int kWidth = 48, kHeight = 32, kRate = 10, kPatterns = 40;
   TempDir dir;
   auto pictures = patternPictures(kPatterns, kWidth, kHeight, dir);
-  std::vector<int> shown;
-  for (int k = 0; k < 250; ++k) shown.push_back(k < 70 ? k % kPatterns : k < 130 ? 3 : (k * 7) % kPatterns);
+  std::vector<std::pair<std::string, std::shared_ptr<fw::Picture>>> shown;
+  for (int k = 0; k < 70; ++k) shown.emplace_back(patternRgb(k % kPatterns, kWidth, kHeight), pictures[k % kPatterns]);
+  for (int k = 0; k < 60; ++k) shown.emplace_back(patternRgb(3, kWidth, kHeight), pictures[3]);
+  // Each a picture of its own, with a block in these rows: the rows that change are those of its
+  // block and of the block before (the first and the last row, two far apart, a few, nearly all).
+  const std::vector<std::pair<int, int>> rows = {{0, 1},  {31, 32}, {0, 1},   {5, 6},  {5, 6},   {14, 18},
+                                                 {3, 29}, {0, 32},  {16, 17}, {1, 31}, {12, 13}, {30, 31}};
+  for (int k = 0; k < 120; ++k) {
+    const auto [top, bottom] = rows[static_cast<size_t>(k) % rows.size()];
+    // Now and then the very pixels of the frame before, in a picture of their own.
+    std::string rgb = k % 7 == 6 ? shown.back().first : patchedRgb(3, k % kPatterns, top, bottom, kWidth, kHeight);
+    auto picture = pictureOf(rgb, kWidth, kHeight, dir);
+    shown.emplace_back(std::move(rgb), std::move(picture));
+  }
   std::string raw;
-  for (int pattern : shown) raw += patternRgb(pattern, kWidth, kHeight);
+  for (const auto& frame : shown) raw += frame.first;
   writeFile(dir.file("frames.rgb"), raw);
   auto encoded = run({"ffmpeg", "-v", "error", "-f", "rawvideo", "-pix_fmt", "rgb24", "-s", "48x32", "-r", "10", "-i",
                       dir.file("frames.rgb"), "-c:v", "qtrle", "-g", "100", dir.file("one thread.mov")});
@@ -227,12 +251,12 @@ TEST(CreateMovie, MovieWrittenOnEveryCoreIsTheOneThreadEncoding) {
 
   auto movie = fw::FolderItem(dir.file("every core.mov")).CreateMovie();
   auto track = movie->NewVideoTrack(kWidth, kHeight, kRate);
-  for (int pattern : shown) track->AppendPicture(pictures[static_cast<size_t>(pattern)].get());
+  for (const auto& frame : shown) track->AppendPicture(frame.second.get());
   ASSERT_TRUE(movie->CommitChanges());
 
   auto frames = decodeFrames(dir.file("every core.mov"), kWidth, kHeight);
   ASSERT_EQ(frames.size(), shown.size());
-  for (size_t k = 0; k < frames.size(); ++k) EXPECT_TRUE(frames[k] == patternRgb(shown[k], kWidth, kHeight)) << k;
+  for (size_t k = 0; k < frames.size(); ++k) EXPECT_TRUE(frames[k] == shown[k].first) << k;
   auto keys = keyframes(dir.file("every core.mov"));
   for (size_t k = 0; k < keys.size(); ++k) EXPECT_EQ(keys[k], k % 100 == 0) << "frame " << k;
   auto ours = packetDigests(dir.file("every core.mov"));
