@@ -2,12 +2,16 @@
 
 #include "framework/posix/BackgroundThread.h"
 #include "framework/posix/MemoryBudget.h"
+#include "framework/qt/MainThread.h"
 
+#include <sys/ipc.h>
 #include <sys/mman.h>
+#include <sys/shm.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -34,15 +38,68 @@ constexpr auto kIdleRelease = std::chrono::seconds(5);
 struct Block {
   void* address = nullptr;
   std::size_t bytes = 0;
+  int segment = -1;  // the shared memory segment it is, or -1 for mapped memory
 };
 
+// The blocks that are segments, by their address; and who hears of segments let go.
+struct Segments {
+  std::mutex mutex;
+  std::map<const void*, int> byAddress;
+  std::function<void(int)> gone;
+};
+
+Segments& segments() {
+  // Never destroyed: frames may be freed during the program's exit, after static destructors.
+  static auto* all = new Segments;
+  return *all;
+}
+
 void unmap(const Block& block) {
-  if (block.address) munmap(block.address, block.bytes);
+  if (!block.address) return;
+  if (block.segment < 0) {
+    munmap(block.address, block.bytes);
+    return;
+  }
+  auto& all = segments();
+  {
+    std::lock_guard lock(all.mutex);
+    all.byAddress.erase(block.address);
+  }
+  shmdt(block.address);
+  postToMainThread([segment = block.segment] {
+    auto& all = segments();
+    std::function<void(int)> gone;
+    {
+      std::lock_guard lock(all.mutex);
+      gone = all.gone;
+    }
+    if (gone) gone(segment);
+  });
+}
+
+// A shared memory segment of `bytes`, touched, or nothing when the system refuses one. It is marked
+// for removal at once: it goes when the last that attached it lets it go, even if the program ends
+// without.
+Block segmentTouched(std::size_t bytes) {
+  const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+  if (id < 0) return {};
+  void* address = shmat(id, nullptr, 0);
+  shmctl(id, IPC_RMID, nullptr);
+  if (address == reinterpret_cast<void*>(-1)) return {};
+  Block block{address, bytes, id};
+  if (madvise(block.address, bytes, MADV_POPULATE_WRITE) != 0) {
+    auto* bytesPtr = static_cast<volatile char*>(block.address);
+    for (std::size_t offset = 0; offset < bytes; offset += kPageBytes) bytesPtr[offset] = 0;
+  }
+  auto& all = segments();
+  std::lock_guard lock(all.mutex);
+  all.byAddress[address] = id;
+  return block;
 }
 
 // Maps `bytes` (a multiple of the page size) starting on a huge-page boundary, so that every whole
 // huge page of it can be one, and touches all of it.
-Block mapTouched(std::size_t bytes) {
+Block pagesTouched(std::size_t bytes) {
   void* raw = mmap(nullptr, bytes + kHugePageBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (raw == MAP_FAILED) return {};
   const auto start = reinterpret_cast<std::uintptr_t>(raw);
@@ -58,6 +115,12 @@ Block mapTouched(std::size_t bytes) {
     for (std::size_t offset = 0; offset < bytes; offset += kPageBytes) bytesPtr[offset] = 0;
   }
   return block;
+}
+
+// A block of `bytes`, touched: a shared memory segment where the system gives one, else mapped pages.
+Block mapTouched(std::size_t bytes) {
+  Block block = segmentTouched(bytes);
+  return block.address ? block : pagesTouched(bytes);
 }
 
 class BlockStock {
@@ -231,6 +294,19 @@ QImage newFrameImage(int width, int height) {
     return {};
   }
   return image;
+}
+
+int frameSegment(const QImage& image) {
+  auto& all = segments();
+  std::lock_guard lock(all.mutex);
+  auto found = all.byAddress.find(image.constBits());
+  return found == all.byAddress.end() ? -1 : found->second;
+}
+
+void onSegmentGone(std::function<void(int segment)> gone) {
+  auto& all = segments();
+  std::lock_guard lock(all.mutex);
+  all.gone = std::move(gone);
 }
 
 void frameFilled() { BlockStock::instance().restock(); }

@@ -15,10 +15,21 @@
 
 #include <QImage>
 
+#include <functional>
+
 namespace fw::detail {
 
 // A Format_RGB32 image of that size whose pixels are undefined; null when memory is short.
 QImage newFrameImage(int width, int height);
+
+// The System V shared memory segment that holds the pixels of an image made by newFrameImage, from
+// its first byte, or -1 when they are not in one (a small frame, or no segment could be had). Large
+// frames are made in segments, so that the X server can grab the screen straight into them.
+int frameSegment(const QImage& image);
+
+// Tells `gone`, on the main thread, of each segment the frames have let go for good, so that what
+// attached it elsewhere (the X server) lets it go too; the memory is freed only then.
+void onSegmentGone(std::function<void(int segment)> gone);
 
 // Tells that the frame taken last is filled: the helper thread tops the stock up now, so that its
 // clearing of fresh pages does not compete with the filling for memory bandwidth.

@@ -59,6 +59,49 @@ bool sameScreen(const detail::GrabbedPixels& now, const detail::GrabbedPixels& b
   return true;
 }
 
+// Whether a grab of a whole frame's area shows the same screen as the previous frame, whose pixels
+// are the screen's with drawings over them: under the drawn area, the screen's pixels are compared.
+bool sameScreenAsFrame(const detail::GrabbedPixels& now, const detail::PicturePeer& previous) {
+  const QImage& frame = previous.image;
+  const QRect drawn = detail::drawnArea(previous) & frame.rect();
+  const QImage under = detail::screenUnder(previous, drawn);
+  const std::size_t rowBytes = std::size_t(now.area.width) * 4;
+  auto sameRow = [&](int row) {
+    const auto* grabbed = now.row(row);
+    const auto* shown = reinterpret_cast<const std::uint32_t*>(frame.constScanLine(row));
+    if (row < drawn.top() || row > drawn.bottom()) return std::memcmp(grabbed, shown, rowBytes) == 0;
+    const auto* screen = reinterpret_cast<const std::uint32_t*>(under.constScanLine(row - drawn.top()));
+    const auto left = std::size_t(drawn.left()), width = std::size_t(drawn.width());
+    return std::memcmp(grabbed, shown, left * 4) == 0 && std::memcmp(grabbed + left, screen, width * 4) == 0 &&
+           std::memcmp(grabbed + left + width, shown + left + width, rowBytes - (left + width) * 4) == 0;
+  };
+  constexpr int kSampleStep = 8;
+  for (int row = kSampleStep / 2; row < now.area.height; row += kSampleStep)
+    if (!sameRow(row)) return false;
+  for (int row = 0; row < now.area.height; ++row)
+    if (row % kSampleStep != kSampleStep / 2 && !sameRow(row)) return false;
+  return true;
+}
+
+// A frame of `size` that the server grabs `area` straight into: null when that cannot be (the
+// frame is small, or its memory no shared segment), and the caller grabs as usual.
+QImage grabbedFrame(detail::ScreenGrabber& grabber, const detail::PixelArea& area, detail::GrabbedPixels& pixels) {
+  static const bool listening = [] {
+    detail::onSegmentGone([](int segment) {
+      if (auto* grabber = detail::ScreenGrabber::shared()) grabber->forgetSegment(segment);
+    });
+    return true;
+  }();
+  (void)listening;
+  QImage image = detail::newFrameImage(area.width, area.height);
+  const int segment = image.isNull() ? -1 : detail::frameSegment(image);
+  if (segment < 0 ||
+      !grabber.grabInto(area, segment, image.bits(), static_cast<std::size_t>(image.bytesPerLine()), pixels))
+    return {};
+  detail::frameFilled();
+  return image;
+}
+
 void fillBlank(QImage& image, const QRect& area) {
   for (int y = area.top(); y <= area.bottom(); ++y) {
     auto* line = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
@@ -102,10 +145,12 @@ std::shared_ptr<Picture> ScreenshotRect(int left, int top, int width, int height
   const QRect wanted = detail::toToolkit(QRect(left, top, width, height));
   const QRegion shown = displays() & toRect(grabber->rootArea()) & wanted;
   const QRect grabbed = shown.boundingRect();
+  const detail::PixelArea area{grabbed.left(), grabbed.top(), grabbed.width(), grabbed.height()};
   detail::GrabbedPixels pixels, before;
-  if (!grabbed.isEmpty() &&
-      !grabber->grab(detail::PixelArea{grabbed.left(), grabbed.top(), grabbed.width(), grabbed.height()}, pixels,
-                     before)) {
+  // A frame that is all screen is grabbed into its own memory where it can be: no copy of it.
+  QImage direct;
+  if (grabbed == wanted && shown.rectCount() == 1) direct = grabbedFrame(*grabber, area, pixels);
+  if (direct.isNull() && !grabbed.isEmpty() && !grabber->grab(area, pixels, before)) {
     if (!grabber->unreadableFormat().empty()) tellUnreadableScreen(grabber->unreadableFormat());
     return nullptr;
   }
@@ -120,12 +165,16 @@ std::shared_ptr<Picture> ScreenshotRect(int left, int top, int width, int height
     // The previous frame was made from the grab before this one, of the same size, the screen
     // lying at the same place in the frame, whole.
     const bool comparable = !kept.image.isNull() && kept.image.size() == wanted.size() &&
-                            last.screenInFrame == inFrame && shown.rectCount() <= 1 && last.grabSerial == before.serial;
-    if (comparable && (grabbed.isEmpty() || sameScreen(pixels, before)))
-      peer = detail::repeatedFrame(kept, detail::screenUnder(kept, detail::drawnArea(kept)));
+                            last.screenInFrame == inFrame && shown.rectCount() <= 1 &&
+                            (!direct.isNull() || last.grabSerial == before.serial);
+    const bool same =
+        comparable && (direct.isNull() ? grabbed.isEmpty() || sameScreen(pixels, before)
+                                       : kept.image.format() == direct.format() && sameScreenAsFrame(pixels, kept));
+    if (same) peer = detail::repeatedFrame(kept, detail::screenUnder(kept, detail::drawnArea(kept)));
     // From now on the previous frame is an ordinary picture.
     kept.frame.reset();
   }
+  if (!peer && !direct.isNull()) peer = detail::newCapturedFrame(std::move(direct));
   if (!peer) {
     QImage image = newFrame(pixels, wanted.size(), inFrame, shownInFrame);
     if (image.isNull()) {

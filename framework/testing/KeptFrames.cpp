@@ -1,6 +1,7 @@
 #include "framework/testing/KeptFrames.h"
 
 #include "framework/Picture.h"
+#include "framework/qt/FrameMemory.h"
 #include "framework/qt/KeptFrames.h"
 #include "framework/qt/Peers.h"
 
@@ -12,5 +13,7 @@ bool isKeptPacked(const Picture& picture) {
   const auto& peer = picture.peer();
   return peer.image.isNull() && peer.kept && peer.kept->packed;
 }
+
+void releaseFrameMemory() { detail::endFrameMemoryHelper(); }
 
 }  // namespace fw::testing

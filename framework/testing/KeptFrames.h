@@ -17,4 +17,7 @@ std::size_t keptFrameBytes();
 // Whether the picture is a kept frame whose pixels are held packed only.
 bool isKeptPacked(const Picture& picture);
 
+// Lets the memory kept in stock for new frames go, as the program does at quit.
+void releaseFrameMemory();
+
 }  // namespace fw::testing

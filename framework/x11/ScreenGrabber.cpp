@@ -10,6 +10,8 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -125,6 +127,9 @@ struct ScreenGrabber::Connection {
   GrabBuffer buffers[2];
   int last = 0;
   std::uint64_t grabs = 0;
+  // Frame segments attached to the server by grabInto, and those it refused.
+  std::map<int, XShmSegmentInfo> frameSegments;
+  std::set<int> refusedSegments;
 };
 
 ScreenGrabber* ScreenGrabber::shared() {
@@ -250,6 +255,60 @@ bool ScreenGrabber::grab(const PixelArea& area, GrabbedPixels& pixels, GrabbedPi
   buffer.pixels.serial = ++c.grabs;
   pixels = buffer.pixels;
   return true;
+}
+
+bool ScreenGrabber::grabInto(const PixelArea& area, int segment, void* address, std::size_t strideBytes,
+                             GrabbedPixels& pixels) {
+  Connection& c = *connection_;
+  if (!c.sharedMemoryAvailable || !c.converter || !c.converter->isPlain() || c.visual->c_class != TrueColor ||
+      strideBytes != std::size_t(area.width) * 4)
+    return false;
+  if (c.refusedSegments.count(segment)) return false;
+  Display* display = c.display.get();
+  auto attached = c.frameSegments.find(segment);
+  if (attached == c.frameSegments.end()) {
+    XShmSegmentInfo info{};
+    info.shmid = segment;
+    info.shmaddr = static_cast<char*>(address);
+    info.readOnly = False;
+    XErrorTrap trap;
+    if (!XShmAttach(display, &info) || !XSync(display, False) || trap.failed()) {
+      c.refusedSegments.insert(segment);
+      return false;
+    }
+    attached = c.frameSegments.emplace(segment, info).first;
+  }
+  XShmSegmentInfo& info = attached->second;
+  ImagePtr image(XShmCreateImage(display, c.visual, static_cast<unsigned>(c.depth), ZPixmap,
+                                 static_cast<char*>(address), &info, static_cast<unsigned>(area.width),
+                                 static_cast<unsigned>(area.height)));
+  if (!image || image->bits_per_pixel != 32 || std::size_t(image->bytes_per_line) != strideBytes ||
+      !sameLayout(layoutOf(*image), c.converterLayout))
+    return false;
+  {
+    XErrorTrap trap;
+    if (!XShmGetImage(display, c.root, image.get(), area.left, area.top, AllPlanes) || trap.failed()) return false;
+  }
+  // The image only described the segment: its memory is the frame's.
+  image->data = nullptr;
+  // The grabs before lie in no buffer of ours now.
+  for (auto& buffer : c.buffers) buffer.pixels = {};
+  pixels.data = static_cast<const std::uint32_t*>(address);
+  pixels.strideBytes = strideBytes;
+  pixels.area = area;
+  pixels.serial = ++c.grabs;
+  return true;
+}
+
+void ScreenGrabber::forgetSegment(int segment) {
+  Connection& c = *connection_;
+  c.refusedSegments.erase(segment);
+  auto attached = c.frameSegments.find(segment);
+  if (attached == c.frameSegments.end()) return;
+  XErrorTrap trap;
+  XShmDetach(c.display.get(), &attached->second);
+  XSync(c.display.get(), False);
+  c.frameSegments.erase(attached);
 }
 
 }  // namespace fw::detail

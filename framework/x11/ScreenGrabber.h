@@ -54,6 +54,14 @@ class ScreenGrabber {
   // refused or the screen's pixels cannot be read (see unreadableFormat).
   bool grab(const PixelArea& area, GrabbedPixels& pixels, GrabbedPixels& before);
 
+  // Grabs `area` straight into a shared memory segment (see FrameMemory.h) at `address`, its rows
+  // `strideBytes` apart, attaching the segment to the server the first time. Only for screens
+  // whose pixels need no conversion, once a grab has found that out; false when the pixels are not
+  // to be had this way (the caller grabs as usual). The pixels' top bytes are undefined.
+  bool grabInto(const PixelArea& area, int segment, void* address, std::size_t strideBytes, GrabbedPixels& pixels);
+  // Lets the server let go of a segment grabInto attached.
+  void forgetSegment(int segment);
+
   // Empty, or what kind of screen pixels the grabs could not read ("depth 8, 8 bits a pixel,
   // PseudoColor"), once a grab has met them.
   const std::string& unreadableFormat() const;

@@ -10,7 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -104,6 +110,58 @@ TEST_F(KeptFrames, FramesOfAnUnchangedScreenSharePackedPixelsUntilOneIsDrawnInto
   EXPECT_TRUE(testsupport::showsKnownScreen(*still[0].frame, 150, 80, pointer.get(), std::make_pair(40, 30)));
   EXPECT_TRUE(samePixels(*still[2].frame, *still[0].reference));
   EXPECT_FALSE(samePixels(*still[1].frame, *still[0].reference));
+}
+
+// The shared memory segments of at least `bytes` this process made that are still there, and how
+// many of them the X server (or anyone beside us) has attached too.
+struct Segments {
+  int count = 0;
+  int sharedWithTheServer = 0;
+};
+
+Segments segmentsOfOurs(long bytes) {
+  std::ifstream table("/proc/sysvipc/shm");
+  std::string line;
+  std::getline(table, line);  // the heading
+  Segments segments;
+  while (std::getline(table, line)) {
+    // key shmid perms size cpid lpid nattch ...
+    std::istringstream fields(line);
+    long key, id, perms, size, creator, last, attached;
+    if (!(fields >> key >> id >> perms >> size >> creator >> last >> attached) || creator != getpid() || size < bytes)
+      continue;
+    ++segments.count;
+    if (attached > 1) ++segments.sharedWithTheServer;
+  }
+  return segments;
+}
+
+// Whole-screen frames are grabbed by the X server straight into their own memory; once the frames
+// and the stock of memory for new ones are let go, the server lets go of that memory too.
+TEST_F(KeptFrames, MemoryTheServerGrabbedIntoIsLetGoWithTheFrames) {
+  const int width = testsupport::xserver().width(), height = testsupport::xserver().height();
+  // The grabs' own segments are smaller: they hold the scene's corner for the checks of the screen.
+  const long frameBytes = long(width) * height * 4;
+  std::vector<std::shared_ptr<fw::Picture>> frames;
+  for (int k = 0; k < 12; ++k) {
+    char colour[8];
+    std::snprintf(colour, sizeof colour, "#%02x%02x%02x", 10 + k * 20, 200 - k * 10, 40 + k);
+    testsupport::xserver().paintRoot(colour);
+    const std::uint32_t expected =
+        0xFF000000u | std::uint32_t(10 + k * 20) << 16 | std::uint32_t(200 - k * 10) << 8 | std::uint32_t(40 + k);
+    std::shared_ptr<fw::Picture> frame;
+    ASSERT_TRUE(testsupport::waitProcessingEvents([&] {
+      frame = fw::ScreenshotRect(0, 0, width, height);
+      return frame && frame->pixel(0, 0) == expected;
+    }));
+    frames.push_back(frame);
+  }
+  EXPECT_GT(segmentsOfOurs(frameBytes).sharedWithTheServer, 0);
+  frames.clear();
+  fw::testing::releaseFrameMemory();
+  EXPECT_TRUE(testsupport::waitProcessingEvents([&] { return segmentsOfOurs(frameBytes).count == 0; },
+                                                std::chrono::seconds(30)))
+      << segmentsOfOurs(frameBytes).count << " segments left";
 }
 
 }  // namespace
