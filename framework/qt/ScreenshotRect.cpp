@@ -45,18 +45,22 @@ QRegion displays() {
   return region;
 }
 
+// Whether sameRow holds for each of `height` rows. Every eighth row first: most changes of a screen
+// span rows enough to be found there, for an eighth of the reading. Then the others.
+template <typename SameRow>
+bool everyRow(int height, const SameRow& sameRow) {
+  constexpr int kSampleStep = 8;
+  for (int row = kSampleStep / 2; row < height; row += kSampleStep)
+    if (!sameRow(row)) return false;
+  for (int row = 0; row < height; ++row)
+    if (row % kSampleStep != kSampleStep / 2 && !sameRow(row)) return false;
+  return true;
+}
+
 // Whether two grabs of areas of the same size gave the same pixels.
 bool sameScreen(const detail::GrabbedPixels& now, const detail::GrabbedPixels& before) {
   const std::size_t rowBytes = std::size_t(now.area.width) * 4;
-  auto sameRow = [&](int row) { return std::memcmp(now.row(row), before.row(row), rowBytes) == 0; };
-  // Every eighth row first: most changes of a screen span rows enough to be found there, for an
-  // eighth of the reading. Then the others.
-  constexpr int kSampleStep = 8;
-  for (int row = kSampleStep / 2; row < now.area.height; row += kSampleStep)
-    if (!sameRow(row)) return false;
-  for (int row = 0; row < now.area.height; ++row)
-    if (row % kSampleStep != kSampleStep / 2 && !sameRow(row)) return false;
-  return true;
+  return everyRow(now.area.height, [&](int row) { return std::memcmp(now.row(row), before.row(row), rowBytes) == 0; });
 }
 
 // Whether a grab of a whole frame's area shows the same screen as the previous frame, whose pixels
@@ -75,15 +79,10 @@ bool sameScreenAsFrame(const detail::GrabbedPixels& now, const detail::PicturePe
     return std::memcmp(grabbed, shown, left * 4) == 0 && std::memcmp(grabbed + left, screen, width * 4) == 0 &&
            std::memcmp(grabbed + left + width, shown + left + width, rowBytes - (left + width) * 4) == 0;
   };
-  constexpr int kSampleStep = 8;
-  for (int row = kSampleStep / 2; row < now.area.height; row += kSampleStep)
-    if (!sameRow(row)) return false;
-  for (int row = 0; row < now.area.height; ++row)
-    if (row % kSampleStep != kSampleStep / 2 && !sameRow(row)) return false;
-  return true;
+  return everyRow(now.area.height, sameRow);
 }
 
-// A frame of `size` that the server grabs `area` straight into: null when that cannot be (the
+// A frame that the server grabs `area` straight into: null when that cannot be (the
 // frame is small, or its memory no shared segment), and the caller grabs as usual.
 QImage grabbedFrame(detail::ScreenGrabber& grabber, const detail::PixelArea& area, detail::GrabbedPixels& pixels) {
   static const bool listening = [] {
