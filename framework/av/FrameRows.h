@@ -28,8 +28,6 @@ class FrameRows {
   // without converting them. False says nothing.
   bool sameRowsAs(const FramePixels& other, int firstRow, int rows) const;
 
-  const FramePixels& pixels() const { return pixels_; }
-
  private:
   void convertWhole();
 
